@@ -1,0 +1,39 @@
+# Brackwold: the two commands of the README, and the rest of the developer's verbs.
+#   make play   install what is missing, build, and run the game
+#   make test   install what is missing, build twice (plain and sanitized), run every test
+JOBS ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+CMAKE_FLAGS ?=
+
+.PHONY: play test build deps bench fuzz screenshots clean
+
+deps:
+	@tools/install-deps.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	./$(BUILD)/brackwold $(ARGS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON -DBW_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
+
+fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DBW_FUZZ=ON -DBW_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_scene_loader
+	mkdir -p build-fuzz/corpus && cp assets/scenes/*.json build-fuzz/corpus/
+	./build-fuzz/fuzz_scene_loader -max_total_time=60 -max_len=65536 build-fuzz/corpus
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
