@@ -1,0 +1,75 @@
+// Font: a TrueType face read with stb_truetype, baked on demand into one glyph atlas per pixel
+// size, with text measuring and layout (alignment, line breaks). CPU only; UiRenderer uploads
+// the atlases. Covers printable ASCII and Latin-1; other characters show as '?'.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/UiDrawList.h"
+
+namespace bw::render {
+
+struct GlyphInfo {
+  glm::vec2 uvMin{0.0f}, uvMax{0.0f};
+  glm::vec2 offset{0.0f};  // from the pen position on the baseline to the quad's top-left
+  glm::vec2 size{0.0f};    // quad size in pixels
+  float advance = 0.0f;
+};
+
+// One baked size: a single-channel coverage bitmap and the glyphs in it.
+struct GlyphAtlas {
+  int pixelSize = 0;
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> coverage;
+  float ascent = 0.0f, descent = 0.0f, lineGap = 0.0f;  // in pixels, descent negative
+  std::vector<GlyphInfo> glyphs;  // index = codepoint - kFirstCodepoint
+  std::uint32_t version = 1;      // lets the GPU side notice a re-bake
+
+  static constexpr int kFirstCodepoint = 32;
+  static constexpr int kLastCodepoint = 255;
+  const GlyphInfo& Glyph(std::uint32_t codepoint) const;
+  float LineHeight() const { return ascent - descent + lineGap; }
+};
+
+struct GlyphQuad {
+  UiRect rect;  // screen pixels
+  glm::vec2 uvMin{0.0f}, uvMax{0.0f};
+};
+
+struct TextLayout {
+  std::vector<GlyphQuad> quads;
+  float width = 0.0f;   // widest line
+  float height = 0.0f;  // line count times line height
+  int pixelSize = 0;    // which atlas the quads refer to
+};
+
+class Font {
+ public:
+  // Throws std::runtime_error when the file is missing or is not a TrueType font.
+  static std::unique_ptr<Font> Load(const std::string& path);
+  explicit Font(std::vector<std::uint8_t> ttfBytes);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  // Sizes are rounded to whole pixels and clamped to 6..160 so the atlas cache stays small.
+  const GlyphAtlas& Atlas(float size);
+  glm::vec2 Measure(std::string_view utf8, float size);
+  TextLayout Layout(std::string_view utf8, float x, float y, float size, TextAlign align);
+
+  static std::vector<std::uint32_t> DecodeUtf8(std::string_view utf8);
+
+ private:
+  struct Face;
+  std::unique_ptr<Face> face_;
+  std::map<int, GlyphAtlas> atlases_;
+};
+
+}  // namespace bw::render

@@ -1,0 +1,76 @@
+// Renderer: draws a RenderFrame: sky gradient, opaque mesh draws (frustum-culled, sorted by
+// mesh), instanced sets split into culled ground chunks, particles, blended draws, the
+// first-person view model and the UI. Owns every GPU mesh and instance set it was given.
+// Needs a current GL 3.3 core (or ES 3.0) context, e.g. from Window.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/render/Image.h"
+#include "platform/render/InstanceChunks.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderFrame.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/UiRenderer.h"
+
+namespace bw::render {
+
+struct FrameStats {
+  int drawCalls = 0;
+  long long triangles = 0;
+  int meshDrawsCulled = 0;
+  int chunksDrawn = 0;
+  int chunksCulled = 0;
+  long long instancesDrawn = 0;
+};
+
+class Renderer {
+ public:
+  explicit Renderer(const UiFonts& fonts);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Mesh ids start at 1; 0 is never a valid mesh.
+  MeshId AddMesh(const MeshData& mesh);
+  // Splits the instances into `cellSize` ground chunks and uploads each once.
+  InstanceSetId AddInstanceSet(MeshId mesh, std::span<const Instance> instances,
+                               float cellSize = 48.0f);
+  const Aabb& MeshBounds(MeshId mesh) const;
+
+  void Draw(const RenderFrame& frame);
+  const FrameStats& LastStats() const { return stats_; }
+  // The last frame's viewport as RGBA, top row first. Call before swapping buffers.
+  RgbaImage ReadPixels() const;
+  UiRenderer& Ui() { return *ui_; }
+
+ private:
+  struct Chunk {
+    Aabb bounds;
+    std::unique_ptr<InstanceBuffer> buffer;
+  };
+  struct InstanceSet {
+    MeshId mesh;
+    std::vector<Chunk> chunks;
+  };
+  const Mesh& MeshAt(MeshId id) const;
+  void SetWorldUniforms(const RenderFrame& frame, const glm::mat4& viewProj);
+  void DrawSingle(const MeshDraw& draw);
+  void DrawSky(const RenderFrame& frame, const glm::mat4& viewProj);
+
+  std::vector<std::unique_ptr<Mesh>> meshes_;
+  std::vector<InstanceSet> sets_;
+  std::vector<std::unique_ptr<InstanceBuffer>> particleBuffers_;
+  std::vector<MeshId> particleMeshes_;
+  std::unique_ptr<ShaderProgram> world_;
+  std::unique_ptr<ShaderProgram> sky_;
+  std::unique_ptr<UiRenderer> ui_;
+  unsigned skyVao_ = 0;
+  Viewport lastViewport_;
+  FrameStats stats_;
+  std::vector<std::size_t> order_;
+};
+
+}  // namespace bw::render

@@ -1,0 +1,85 @@
+// UiDrawList: what the UI wants on screen this frame, in pixel coordinates with the origin at the
+// top-left. UI components fill it; UiRenderer draws it. Depends on GLM only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace bw::render {
+
+using UiImageId = std::uint32_t;  // 0 means "no image": a plain coloured quad
+enum class TextAlign { Left, Centre, Right };
+
+struct UiRect {
+  float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+};
+
+// A screen quad. Top and bottom colours give a vertical gradient (equal for a solid fill).
+// `fill` cuts the quad from the right, as progress bars and fill images need; the image keeps
+// its full-size mapping, so it is revealed rather than squeezed.
+struct UiQuad {
+  UiRect rect;
+  glm::vec4 colourTop{1.0f};
+  glm::vec4 colourBottom{1.0f};
+  float cornerRadius = 0.0f;
+  float fill = 1.0f;
+  UiImageId image = 0;
+  int layer = 0;
+};
+
+// `y` is the top of the first line box; `x` is the left edge, the centre or the right edge
+// depending on `align`. '\n' starts a new line.
+struct UiText {
+  std::string text;
+  float x = 0.0f, y = 0.0f;
+  float size = 20.0f;
+  glm::vec4 colour{1.0f};
+  TextAlign align = TextAlign::Left;
+  bool bold = false;
+  int layer = 0;
+};
+
+// Free-form coloured triangles for shapes quads cannot make (the scope ring, the reticle).
+struct UiVertex {
+  glm::vec2 position{0.0f};
+  glm::vec4 colour{1.0f};
+};
+
+struct UiTriangles {
+  std::vector<UiVertex> vertices;  // three per triangle
+  int layer = 0;
+};
+
+// Layers draw in ascending order; inside a layer triangles come first, then quads, then text.
+struct UiDrawList {
+  std::vector<UiQuad> quads;
+  std::vector<UiText> texts;
+  std::vector<UiTriangles> triangles;
+
+  UiQuad& AddQuad(const UiRect& rect, const glm::vec4& colour, float cornerRadius = 0.0f,
+                  int layer = 0) {
+    UiQuad q;
+    q.rect = rect;
+    q.colourTop = q.colourBottom = colour;
+    q.cornerRadius = cornerRadius;
+    q.layer = layer;
+    quads.push_back(q);
+    return quads.back();
+  }
+  UiText& AddText(std::string text, float x, float y, float size, const glm::vec4& colour,
+                  TextAlign align = TextAlign::Left, bool bold = false, int layer = 0) {
+    texts.push_back(UiText{std::move(text), x, y, size, colour, align, bold, layer});
+    return texts.back();
+  }
+  bool Empty() const { return quads.empty() && texts.empty() && triangles.empty(); }
+  void Clear() {
+    quads.clear();
+    texts.clear();
+    triangles.clear();
+  }
+};
+
+}  // namespace bw::render

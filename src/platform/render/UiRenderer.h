@@ -1,0 +1,68 @@
+// UiRenderer: draws a UiDrawList in screen space: coloured and gradient quads with optional
+// rounded corners, fill images (cut from the right by a fill amount), free triangles and text
+// from baked glyph atlases. Owns the two UI fonts (regular and bold). Needs a current GL context.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/render/Font.h"
+#include "platform/render/Image.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/UiDrawList.h"
+
+namespace bw::render {
+
+struct UiFonts {
+  std::string regularPath;
+  std::string boldPath;
+  // The fonts shipped in assets/fonts under `assetsDir`.
+  static UiFonts FromAssets(const std::string& assetsDir);
+};
+
+class UiRenderer {
+ public:
+  explicit UiRenderer(const UiFonts& fonts);
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // Uploads an image for UiQuad::image; ids start at 1.
+  UiImageId AddImage(const RgbaImage& image);
+  glm::vec2 MeasureText(std::string_view text, float size, bool bold = false);
+  Font& RegularFont() { return *regular_; }
+  Font& BoldFont() { return *bold_; }
+
+  // Draws over whatever is in the framebuffer; screen size in pixels.
+  void Draw(const UiDrawList& list, int screenWidth, int screenHeight);
+
+ private:
+  struct Vertex {
+    float x, y, u, v;
+    float r, g, b, a;
+    float lx, ly, hw, hh, radius;
+  };
+  struct Batch {
+    int mode;           // 0 solid triangles, 1 quads, 2 text
+    unsigned texture;   // 0 none
+    std::size_t first, count;
+  };
+  unsigned AtlasTexture(bool bold, const GlyphAtlas& atlas);
+  void AppendQuad(const UiQuad& q);
+  void AppendText(const UiText& t);
+  void Push(int mode, unsigned texture, std::size_t firstVertex);
+
+  std::unique_ptr<Font> regular_, bold_;
+  std::unique_ptr<ShaderProgram> shader_;
+  unsigned vao_ = 0, vbo_ = 0, whiteTexture_ = 0;
+  std::size_t vboCapacity_ = 0;
+  std::vector<unsigned> images_;
+  std::map<std::pair<bool, int>, unsigned> atlasTextures_;
+  std::vector<Vertex> vertices_;
+  std::vector<Batch> batches_;
+};
+
+}  // namespace bw::render

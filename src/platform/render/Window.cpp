@@ -1,0 +1,105 @@
+// SDL2 window and GL context. The context is 3.3 core, and the renderer sticks to what OpenGL
+// ES 3.0 also offers, so the phone build only swaps this file.
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace bw::render {
+namespace {
+
+// SDL keeps a count per subsystem, so every successful Open is balanced by one Quit.
+bool StartVideo(std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Window::VideoAvailable() {
+  if (!StartVideo(nullptr)) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+  std::string error;
+  if (!StartVideo(&error)) {
+    throw NoDisplayError("No display was found (SDL video could not start: " + error +
+                         "). Run with --headless to play without a window.");
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                        flags);
+  if (!window) {
+    const std::string why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("Could not create the game window: " + why);
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    const std::string why = SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("Could not create an OpenGL 3.3 core context: " + why);
+  }
+  std::unique_ptr<Window> out(new Window(window, context, options.fullscreen));
+  out->SetVsync(options.vsync);
+  return out;
+}
+
+Window::Window(SDL_Window* window, void* context, bool fullscreen)
+    : window_(window), context_(context), fullscreen_(fullscreen) {}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    fullscreen_ = fullscreen;
+  }
+}
+
+void Window::SetVsync(bool on) {
+  // Adaptive sync first when asked for vsync; plain sync if the driver has no adaptive mode.
+  if (on) {
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+}
+
+glm::ivec2 Window::DrawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {w, h};
+}
+
+glm::ivec2 Window::WindowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {w, h};
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace bw::render

@@ -1,0 +1,60 @@
+// Window: the desktop SDL2 window with an OpenGL 3.3 core context loaded through libepoxy.
+// Resizable, fullscreen toggle, drawable size in real pixels on high-DPI screens. Depends on SDL2.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <glm/glm.hpp>
+
+struct SDL_Window;
+
+namespace bw::render {
+
+// Thrown when SDL cannot start its video system (no X server, no Wayland socket).
+class NoDisplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct WindowOptions {
+  std::string title = "Brackwold";
+  int width = 1280;
+  int height = 720;
+  bool resizable = true;
+  bool fullscreen = false;
+  bool vsync = true;
+  bool hidden = false;  // for tests and screenshot tools that never show the window
+};
+
+class Window {
+ public:
+  // Throws NoDisplayError without a display, std::runtime_error for other failures.
+  static std::unique_ptr<Window> Open(const WindowOptions& options);
+  // True when SDL's video system can start here; tests use it to skip display-only checks.
+  static bool VideoAvailable();
+
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window();
+
+  void SetFullscreen(bool fullscreen);
+  void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+  bool IsFullscreen() const { return fullscreen_; }
+  void SetVsync(bool on);
+  // Size in pixels of the GL drawable (larger than the window size on high-DPI screens).
+  glm::ivec2 DrawableSize() const;
+  glm::ivec2 WindowSize() const;
+  void SwapBuffers();
+  SDL_Window* Handle() const { return window_; }
+
+ private:
+  Window(SDL_Window* window, void* context, bool fullscreen);
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext
+  bool fullscreen_ = false;
+};
+
+}  // namespace bw::render
