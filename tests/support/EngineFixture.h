@@ -1,0 +1,31 @@
+// A test fixture that runs an engine without a window: in-memory settings, recording platform
+// hooks, the built-in assets folder, and a quiet log.
+// Depends on: the engine, GoogleTest.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/engine/Engine.h"
+
+namespace bw::test {
+
+class EngineFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs `n` frames of 1/60 s.
+  void Frames(int n);
+  // Runs frames of 1/60 s until `seconds` of real time have passed.
+  void Advance(double seconds);
+  RecordingHooks& hooks();
+
+  std::unique_ptr<Engine> engine_;
+};
+
+// The assets folder of the source tree (BW_ASSETS, else ./assets).
+std::filesystem::path AssetsDir();
+
+}  // namespace bw::test
