@@ -1,0 +1,72 @@
+// Scene and prefab files: JSON object trees read into plain definitions, so that parsing and
+// checking can run (and be tested) without building anything.
+//
+// A scene file:   { "objects": [ OBJECT, ... ] }
+// A prefab file:  { "root": OBJECT }
+// OBJECT:
+//   { "name": "Canvas", "tag": "UI", "active": true,
+//     "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
+//     "components": [ { "type": "Label", "enabled": true, "fields": { "text": "Hi" } } ],
+//     "children": [ OBJECT, ... ] }
+// A prefab instance is an OBJECT with "prefab": "Name" (assets/prefabs/Name.json): the prefab's
+// root takes the instance's name, active flag and transform when given, its components and
+// children are followed by the instance's own, and "set": { "Path/In/Prefab#Type.field": value }
+// overrides fields inside it ("" or "." is the prefab root).
+// Reference values are object paths. In a scene file they start at the scene root
+// ("Canvas/PausePanel"); in a prefab file they start at the prefab's root ("Model/Head", "" for
+// the root itself) unless they begin with "/", which names a scene path.
+// Depends on: nlohmann-json, Errors, Math.
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace bw {
+
+struct FieldDef {
+  std::string name;
+  nlohmann::json value;
+  std::string refBase;  // scene path that relative references start from ("" = scene root)
+  std::string file;     // for messages
+  std::string where;    // JSON pointer of the value inside `file`
+};
+
+struct ComponentDef {
+  std::string type;
+  bool enabled = true;
+  std::vector<FieldDef> fields;
+  std::string file;
+  std::string where;
+};
+
+struct ObjectDef {
+  std::string name;
+  std::string tag = "Untagged";
+  bool active = true;
+  Vec3 position{0.0f};
+  Vec3 rotation{0.0f};
+  Vec3 scale{1.0f};
+  std::vector<ComponentDef> components;
+  std::vector<ObjectDef> children;
+  std::string file;
+  std::string where;
+};
+
+struct SceneDef {
+  std::string name;
+  std::string file;
+  std::vector<ObjectDef> roots;
+  size_t ObjectCount() const;
+};
+
+// Reads a scene from `text` (named `file` in messages), expanding prefabs from `prefab_dir`.
+// Throws SceneError with the file, the JSON pointer and the reason.
+SceneDef ParseScene(const std::string& text, const std::string& file, const std::filesystem::path& prefab_dir);
+// Reads the scene file at `path`.
+SceneDef LoadSceneFile(const std::filesystem::path& path, const std::filesystem::path& prefab_dir);
+
+}  // namespace bw
