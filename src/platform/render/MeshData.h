@@ -29,3 +29,11 @@ struct MeshData {
 };
 
 }  // namespace bw::render
+
+namespace bw::render {
+
+// Replaces every normal with the area-weighted average of its triangles' normals; used after
+// a shape has been pushed about (rocks, terrain-like lumps).
+void RecomputeSmoothNormals(MeshData& mesh);
+
+}  // namespace bw::render

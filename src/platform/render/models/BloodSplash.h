@@ -1,0 +1,23 @@
+// BloodSplash: the red particle burst where a shot lands. A pure function of its seed and age,
+// so it replays identically; it is empty once the burst has settled. Depends on RenderFrame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/MeshData.h"
+#include "platform/render/RenderFrame.h"
+
+namespace bw::render::models {
+
+inline constexpr float kBloodSplashLifetime = 0.9f;
+
+// A small dark-red droplet (about 1 unit across; instances scale it down).
+MeshData BuildBloodDropMesh();
+
+// `direction` is the way the bullet travelled; droplets spray mostly along it and upwards,
+// then fall under gravity and shrink away.
+std::vector<Instance> BloodSplashInstances(std::uint32_t seed, const glm::vec3& origin,
+                                           const glm::vec3& direction, float age, int count = 28);
+
+}  // namespace bw::render::models

@@ -1,0 +1,15 @@
+// TreeModels: low-poly conifers (stacked cones on a trunk) and broadleaf trees (a forked trunk
+// with lumpy leaf clusters). Roots at the origin, about 8 m tall; instances scale and turn them.
+// Each seed gives a slightly different tree. Depends on MeshBuilder.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/render/MeshData.h"
+
+namespace bw::render::models {
+
+MeshData BuildConifer(std::uint32_t seed);
+MeshData BuildBroadleaf(std::uint32_t seed);
+
+}  // namespace bw::render::models

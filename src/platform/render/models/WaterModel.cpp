@@ -1,0 +1,29 @@
+// Water plane: a grid of quads with a soft colour ripple baked into the vertices.
+#include "platform/render/models/WaterModel.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/models/Palette.h"
+
+namespace bw::render::models {
+
+MeshData BuildWaterPlane(float size, int cells) {
+  if (cells < 1 || !(size > 0.0f)) throw std::invalid_argument("BuildWaterPlane: bad size or cells");
+  MeshBuilder b;
+  const float cell = size / cells;
+  for (int j = 0; j < cells; ++j) {
+    for (int i = 0; i < cells; ++i) {
+      const glm::vec3 centre(-size * 0.5f + (i + 0.5f) * cell, 0.0f, -size * 0.5f + (j + 0.5f) * cell);
+      const float ripple = 0.5f + 0.5f * std::sin(i * 1.7f + j * 0.9f);
+      b.Quad({cell, cell}, palette::Mix(palette::kWater, palette::kWater * 1.25f, ripple * 0.5f),
+             glm::translate(glm::mat4(1.0f), centre));
+    }
+  }
+  return b.Build();
+}
+
+}  // namespace bw::render::models

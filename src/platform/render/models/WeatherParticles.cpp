@@ -1,0 +1,82 @@
+// Each particle loops through the box: its height falls with time and wraps at the bottom, and
+// its ground position wraps around the moving centre so the storm never runs out.
+#include "platform/render/models/WeatherParticles.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/models/ModelRandom.h"
+
+namespace bw::render::models {
+namespace {
+
+float Wrap01(float v) { return v - std::floor(v); }
+
+}  // namespace
+
+MeshData BuildSnowflakeMesh() {
+  MeshBuilder b;
+  b.Sphere(0.5f, 4, 2, glm::vec3(0.97f, 0.98f, 1.0f));
+  return b.Build();
+}
+
+MeshData BuildRaindropMesh() {
+  MeshBuilder b;
+  b.Ellipsoid({0.5f, 0.5f, 0.5f}, 4, 2, glm::vec3(0.72f, 0.78f, 0.86f));
+  return b.Build();
+}
+
+WeatherParticles::WeatherParticles(PrecipitationKind kind, int count, std::uint32_t seed, float radius,
+                                   float height)
+    : kind_(kind), radius_(radius), height_(height) {
+  if (count < 0 || !(radius > 0.0f) || !(height > 0.0f)) {
+    throw std::invalid_argument("WeatherParticles: bad count, radius or height");
+  }
+  ModelRandom rng(seed);
+  seeds_.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    Seed s;
+    s.offset = {rng.Unit(), rng.Unit(), rng.Unit()};
+    s.speed = kind == PrecipitationKind::Snow ? rng.Range(0.8f, 1.6f) : rng.Range(9.0f, 12.0f);
+    s.phase = rng.Range(0.0f, 6.2832f);
+    s.size = kind == PrecipitationKind::Snow ? rng.Range(0.04f, 0.08f) : rng.Range(0.012f, 0.02f);
+    seeds_.push_back(s);
+  }
+}
+
+std::vector<Instance> WeatherParticles::InstancesAt(float time, const glm::vec3& centre,
+                                                    const glm::vec3& wind) const {
+  std::vector<Instance> out;
+  out.reserve(seeds_.size());
+  const float span = radius_ * 2.0f;
+  for (const Seed& s : seeds_) {
+    const float fall = s.speed * time;
+    glm::vec3 p;
+    p.y = Wrap01(s.offset.y - fall / height_) * height_;
+    glm::vec3 drift = wind * time;
+    if (kind_ == PrecipitationKind::Snow) {
+      // Flakes sway as they fall.
+      drift.x += 0.4f * std::sin(time * 1.3f + s.phase);
+      drift.z += 0.4f * std::cos(time * 1.1f + s.phase);
+    }
+    // Wrap in world space around the centre, so particles stay put while the camera moves.
+    p.x = centre.x - radius_ + Wrap01((s.offset.x * span + drift.x - (centre.x - radius_)) / span) * span;
+    p.z = centre.z - radius_ + Wrap01((s.offset.z * span + drift.z - (centre.z - radius_)) / span) * span;
+    p.y += centre.y - height_ * 0.35f;
+    Instance inst;
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), p);
+    if (kind_ == PrecipitationKind::Rain) {
+      m = glm::scale(m, {s.size, s.size * 30.0f, s.size});  // a streak stretched by its speed
+    } else {
+      m = glm::scale(m, glm::vec3(s.size));
+    }
+    inst.model = m;
+    out.push_back(inst);
+  }
+  return out;
+}
+
+}  // namespace bw::render::models
