@@ -1,6 +1,160 @@
-// Placeholder until the app lands. Depends on: nothing.
+// The app: options, data folder, store, engine, boot, and the headless and scripted loops.
+// Depends on: the engine, the store, the scenario runner, every module's registration.
 #include "app/App.h"
 
+#include <SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "app/Options.h"
+#include "app/Registration.h"
+#include "platform/engine/Engine.h"
+#include "platform/script/ScenarioRunner.h"
+#include "platform/store/SettingsStore.h"
+
 namespace bw {
-int RunApp(int, char**) { return 0; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnInterrupt(int) { g_interrupted = 1; }
+
+constexpr const char* kFirstScene = "Splash";
+
+fs::path ExecutableDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : exe.parent_path();
+}
+
+fs::path DefaultAssets() {
+  const fs::path beside = ExecutableDir() / "assets";
+  if (fs::exists(beside / "scenes")) return beside;
+  return fs::current_path() / "assets";
+}
+
+fs::path DefaultDataDir() {
+  char* p = SDL_GetPrefPath("Brackwold", "Brackwold");
+  if (!p) throw StoreError(std::string("cannot find a per-user data folder: ") + SDL_GetError());
+  fs::path out(p);
+  SDL_free(p);
+  return out;
+}
+
+// A fresh folder for one scripted run, removed when the run ends.
+struct TempDir {
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "brackwold-run-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw StoreError("cannot create a temporary data folder in " + fs::temp_directory_path().string());
+    path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+// The headless real-time loop: fixed 1/60 s steps paced to the wall clock, printing each scene
+// the game switches to.
+int RunHeadless(Engine& engine, const Options& o) {
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  using clock = std::chrono::steady_clock;
+  const auto step = std::chrono::microseconds(16667);
+  auto next = clock::now();
+  const auto start = next;
+  std::string shown;
+  while (!engine.quitRequested() && !g_interrupted) {
+    engine.Frame(1.0 / 60.0);
+    if (engine.currentScene().name() != shown) {
+      shown = engine.currentScene().name();
+      std::cout << "scene: " << shown << " (at " << engine.time().unscaledTime() << " s)" << std::endl;
+    }
+    if (o.quitAfter && std::chrono::duration<double>(clock::now() - start).count() >= *o.quitAfter) break;
+    next += step;
+    std::this_thread::sleep_until(next);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+  Options o;
+  try {
+    o = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "brackwold: " << e.what() << "\n" << Usage();
+    return 2;
+  }
+  if (o.help) {
+    std::cout << Usage();
+    return 0;
+  }
+  const bool scripted = !o.scenario.empty();
+  if (!o.headless && !scripted) {
+    // The windowed game arrives with the renderer; until then the desktop runs headless.
+    std::cout << "brackwold: no renderer in this build yet; running headless (use --headless to silence this)" << std::endl;
+    o.headless = true;
+  }
+
+  const fs::path assets = o.assetsDir.empty() ? DefaultAssets() : fs::path(o.assetsDir);
+  if (!fs::exists(assets / "scenes" / (std::string(kFirstScene) + ".json"))) {
+    std::cerr << "brackwold: " << assets.string() << ": no game data here (scenes/" << kFirstScene
+              << ".json is missing); use --assets DIR\n";
+    return 1;
+  }
+
+  std::unique_ptr<TempDir> temp;
+  std::unique_ptr<SettingsStore> store;
+  fs::path dataDir;
+  try {
+    if (!o.dataDir.empty()) {
+      dataDir = o.dataDir;
+    } else if (scripted) {
+      temp = std::make_unique<TempDir>();
+      dataDir = temp->path;
+    } else {
+      dataDir = DefaultDataDir();
+    }
+    store = SettingsStore::Open(dataDir, [](const std::string& line) { std::cerr << "brackwold: " << line << "\n"; });
+  } catch (const StoreError& e) {
+    std::cerr << "brackwold: " << e.what() << "\n";
+    return 1;
+  }
+
+  EngineConfig cfg;
+  cfg.assetsDir = assets;
+  cfg.store = std::move(store);
+  if (scripted) cfg.hooks = std::make_unique<RecordingHooks>();
+  else cfg.hooks = std::make_unique<DesktopHooks>();
+  Engine engine(std::move(cfg));
+  RegisterAllTypes();
+
+  auto boot = [&] { engine.LoadSceneNow(o.scene.empty() ? kFirstScene : o.scene); };
+
+  if (scripted) {
+    // Scripted runs keep the log for `expect log` and print only the verdict.
+    engine.log().SetSink([](std::string_view) {});
+    ScenarioRunner runner(engine, boot, [&](double dt) { engine.Frame(dt); });
+    return runner.Run(o.scenario, std::cout);
+  }
+  try {
+    boot();
+  } catch (const SceneError& e) {
+    std::cerr << "brackwold: " << e.what() << "\n";
+    return 1;
+  }
+  return RunHeadless(engine, o);
+}
+
 }  // namespace bw

@@ -1,0 +1,80 @@
+// Command-line parsing. Depends on: the standard library only.
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace bw {
+
+namespace {
+int ToInt(const std::string& opt, const std::string& v) {
+  int out = 0;
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  if (ec != std::errc() || p != v.data() + v.size()) throw std::invalid_argument(opt + ": '" + v + "' is not an integer");
+  return out;
+}
+double ToNumber(const std::string& opt, const std::string& v) {
+  size_t used = 0;
+  double d = 0;
+  try {
+    d = std::stod(v, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != v.size() || !std::isfinite(d) || d < 0) throw std::invalid_argument(opt + ": '" + v + "' is not a number of seconds");
+  return d;
+}
+}  // namespace
+
+const char* Usage() {
+  return "usage: brackwold [options]\n"
+         "  --headless               run without a window, GL or audio (fixed 1/60 s step)\n"
+         "  --scenario FILE          run a scripted scenario and exit 0 (all hold) or 1\n"
+         "  --data-dir DIR           keep saved progress in DIR\n"
+         "  --assets DIR             read scenes, prefabs and fonts from DIR\n"
+         "  --screenshot DIR         with --scenario: write DIR/NAME.png at 'screenshot NAME'\n"
+         "  --scene NAME             start in scene NAME (with --level N --rifle K for GamePlay)\n"
+         "  --level N  --rifle K     level (1-20) and rifle (0-6) for --scene GamePlay\n"
+         "  --timedemo FRAMES        with --scene GamePlay: render FRAMES frames and report fps\n"
+         "  --quit-after SECONDS     headless: stop after SECONDS of real time\n"
+         "  --ads-fill on|off        whether the simulated ad network fills requests\n"
+         "  --ads-latency SECONDS    load latency of the simulated ad network\n"
+         "  --help                   this text\n";
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + ": missing value");
+      return args[++i];
+    };
+    if (a == "--headless") o.headless = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--scenario") o.scenario = value();
+    else if (a == "--data-dir") o.dataDir = value();
+    else if (a == "--assets") o.assetsDir = value();
+    else if (a == "--screenshot") o.screenshotDir = value();
+    else if (a == "--scene") o.scene = value();
+    else if (a == "--level") o.level = ToInt(a, value());
+    else if (a == "--rifle") o.rifle = ToInt(a, value());
+    else if (a == "--timedemo") {
+      o.timedemoFrames = ToInt(a, value());
+      if (*o.timedemoFrames <= 0) throw std::invalid_argument("--timedemo: needs a positive number of frames");
+    } else if (a == "--quit-after") o.quitAfter = ToNumber(a, value());
+    else if (a == "--ads-fill") {
+      const std::string& v = value();
+      if (v != "on" && v != "off") throw std::invalid_argument("--ads-fill: expected on or off, got '" + v + "'");
+      o.adsFill = v == "on";
+    } else if (a == "--ads-latency") o.adsLatency = ToNumber(a, value());
+    else throw std::invalid_argument("unknown option '" + a + "'");
+  }
+  if (!o.screenshotDir.empty() && o.scenario.empty())
+    throw std::invalid_argument("--screenshot: needs --scenario");
+  if (o.timedemoFrames && o.scene != "GamePlay") throw std::invalid_argument("--timedemo: needs --scene GamePlay");
+  return o;
+}
+
+}  // namespace bw

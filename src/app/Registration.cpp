@@ -1,0 +1,20 @@
+// Type registration for the whole game. Depends on: every module's registration function.
+#include "app/Registration.h"
+
+#include "menu/MenuTypes.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/EngineTypes.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/ui/UiTypes.h"
+
+namespace bw {
+
+void RegisterAllTypes() {
+  TypeRegistry& r = TypeRegistry::Global();
+  RegisterEngineTypes(r);
+  RegisterUiTypes(r);
+  AudioSource::Register(r);
+  RegisterMenuTypes(r);
+}
+
+}  // namespace bw

@@ -1,0 +1,49 @@
+// AudioSource: a scene component that plays a named clip at a volume. The scene's main music
+// and the level jingles are audio sources; activating the object of one that plays on create
+// plays it. Playback goes through the audio device the app installs; without one (headless
+// runs) sources keep their state and make no sound.
+// Depends on: engine Component.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/engine/Component.h"
+
+namespace bw {
+
+class TypeRegistry;
+
+// What an audio source needs from the device; the app fills it in.
+struct AudioBackend {
+  std::function<int(const std::string& clip, float volume, bool loop)> play;  // returns a voice id
+  std::function<void(int voice)> stop;
+  std::function<void(int voice, float volume)> setVolume;
+};
+
+class AudioSource : public Component {
+ public:
+  static void Register(TypeRegistry& r);
+  static void SetBackend(AudioBackend* backend) { backend_ = backend; }
+
+  float volume() const { return volume_; }
+  void SetVolume(float v);
+  void Play();
+  void Stop();
+  bool playing() const { return voice_ >= 0; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override { Stop(); }
+
+  std::string clip;
+  bool loop = false;
+  bool playOnEnable = false;
+
+ private:
+  float volume_ = 1.0f;
+  int voice_ = -1;
+  static AudioBackend* backend_;
+};
+
+}  // namespace bw
