@@ -1,0 +1,16 @@
+// AmbienceSounds: recipes for the weather beds that loop under a hunt.
+// Depends on Clip.h and ClipNames.h; used through Synth.
+#pragma once
+
+#include "platform/audio/Clip.h"
+#include "platform/audio/ClipNames.h"
+
+#include <cstdint>
+
+namespace bw::audio {
+
+// Stereo, loopable. Forest: breeze in the leaves and scattered bird calls. Rain: hiss,
+// patter and the odd close drop. Snow wind: a gusting, whistling howl with blown snow.
+Clip MakeAmbience(Ambience ambience, std::uint64_t seed);
+
+}  // namespace bw::audio

@@ -1,0 +1,93 @@
+// Synth: routes each clip to its recipe with a seed of its own, and makes the whole set
+// on a few threads.
+// Depends on Synth.h, Random.h and the recipe headers.
+#include "platform/audio/Synth.h"
+
+#include "platform/audio/AmbienceSounds.h"
+#include "platform/audio/FoleySounds.h"
+#include "platform/audio/MusicSounds.h"
+#include "platform/audio/Random.h"
+#include "platform/audio/WeaponSounds.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <thread>
+
+namespace bw::audio {
+
+std::uint64_t Synth::SeedFor(std::string_view clipName) const { return DeriveSeed(seed_, clipName); }
+
+Clip Synth::RifleShot(RifleClass rifle) const {
+    return MakeRifleShot(rifle, SeedFor(RifleShotClipName(rifle)));
+}
+
+Clip Synth::Reload() const { return MakeReload(SeedFor(clip::kReload)); }
+
+Clip Synth::FootstepGrass(int variant) const {
+    return MakeFootstepGrass(variant, SeedFor(FootstepClipName(variant)));
+}
+
+Clip Synth::AmbienceLoop(Ambience ambience) const {
+    return MakeAmbience(ambience, SeedFor(AmbienceClipName(ambience)));
+}
+
+Clip Synth::MenuMusic() const { return MakeMenuMusic(SeedFor(clip::kMenuMusic)); }
+
+Clip Synth::LevelCompleteSting() const {
+    return MakeLevelCompleteSting(SeedFor(clip::kLevelComplete));
+}
+
+Clip Synth::LevelFailedSting() const { return MakeLevelFailedSting(SeedFor(clip::kLevelFailed)); }
+
+Clip Synth::UiClick() const { return MakeUiClick(SeedFor(clip::kUiClick)); }
+
+std::vector<NamedClip> Synth::GenerateAll(unsigned threads) const {
+    struct Job {
+        std::string name;
+        std::function<Clip()> make;
+    };
+    // Longest first, so the threads finish close together.
+    std::vector<Job> jobs;
+    jobs.push_back({std::string(clip::kMenuMusic), [this] { return MenuMusic(); }});
+    for (Ambience a : {Ambience::Forest, Ambience::SnowWind, Ambience::Rain}) {
+        jobs.push_back({std::string(AmbienceClipName(a)), [this, a] { return AmbienceLoop(a); }});
+    }
+    for (RifleClass r : {RifleClass::Heavy, RifleClass::Medium, RifleClass::Light}) {
+        jobs.push_back({std::string(RifleShotClipName(r)), [this, r] { return RifleShot(r); }});
+    }
+    jobs.push_back({std::string(clip::kLevelFailed), [this] { return LevelFailedSting(); }});
+    jobs.push_back({std::string(clip::kLevelComplete), [this] { return LevelCompleteSting(); }});
+    jobs.push_back({std::string(clip::kReload), [this] { return Reload(); }});
+    for (int v = 0; v < kFootstepVariants; ++v) {
+        jobs.push_back({FootstepClipName(v), [this, v] { return FootstepGrass(v); }});
+    }
+    jobs.push_back({std::string(clip::kUiClick), [this] { return UiClick(); }});
+
+    std::vector<NamedClip> all(jobs.size());
+    std::vector<std::exception_ptr> failures(jobs.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            try {
+                all[i] = {jobs[i].name, jobs[i].make()};
+            } catch (...) {
+                failures[i] = std::current_exception();  // rethrown on the calling thread
+            }
+        }
+    };
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    threads = std::min<unsigned>(threads, static_cast<unsigned>(jobs.size()));
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+        work();
+    }  // joins the helpers
+    for (const auto& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+    return all;
+}
+
+}  // namespace bw::audio

@@ -1,0 +1,45 @@
+// Synth: makes every sound in the game from code at start: rifle shots, reload, footsteps,
+// weather ambience, menu music, result stings and the UI click. The same seed always gives
+// sample-for-sample the same clips, in any order and on any thread.
+// Depends on Clip.h and ClipNames.h.
+#pragma once
+
+#include "platform/audio/Clip.h"
+#include "platform/audio/ClipNames.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bw::audio {
+
+class Synth {
+public:
+    explicit Synth(std::uint64_t seed) : seed_(seed) {}
+
+    std::uint64_t Seed() const { return seed_; }
+
+    Clip RifleShot(RifleClass rifle) const;
+    Clip Reload() const;
+    // variant in [0, kFootstepVariants); throws std::out_of_range otherwise.
+    Clip FootstepGrass(int variant) const;
+    Clip AmbienceLoop(Ambience ambience) const;
+    Clip MenuMusic() const;
+    Clip LevelCompleteSting() const;
+    Clip LevelFailedSting() const;
+    Clip UiClick() const;
+
+    // Every clip above under its ClipNames name, ready to register with the audio device,
+    // always in the same order. The clips are made on up to `threads` threads (0 picks from
+    // the machine, at most 4; 1 keeps everything on the calling thread); the result is
+    // identical either way, because no clip depends on another.
+    std::vector<NamedClip> GenerateAll(unsigned threads = 0) const;
+
+private:
+    // Each clip draws from its own stream, so making one never shifts another.
+    std::uint64_t SeedFor(std::string_view clipName) const;
+
+    std::uint64_t seed_;
+};
+
+}  // namespace bw::audio
