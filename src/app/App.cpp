@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "app/Options.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/analytics/Analytics.h"
 #include "app/Registration.h"
 #include "platform/engine/Engine.h"
 #include "platform/script/ScenarioRunner.h"
@@ -86,6 +88,31 @@ int RunHeadless(Engine& engine, const Options& o) {
   return 0;
 }
 
+// The vendor SDK stand-ins: the ad network from the options, its clock driven by the frame
+// loop, and the analytics log in the data folder.
+struct Sdks {
+  Sdks(Engine& engine, const Options& o, const fs::path& dataDir, bool scripted) {
+    ads::AdNetworkSettings net;
+    if (o.adsFill) net.fill = *o.adsFill;
+    if (o.adsLatency) net.loadLatencySeconds = *o.adsLatency;
+    ads::MobileAds::ResetForTesting(net);
+    clockSystem = engine.AddSystem(SystemPhase::Input, [&engine] { ads::MobileAds::AdvanceClock(engine.time().unscaledTime()); });
+    analytics::Analytics::ResetForTesting();
+    if (scripted) {
+      // Scripted runs stamp events with game time from a fixed origin, so their logs repeat.
+      analytics::Analytics::SetClock([&engine] {
+        return std::chrono::system_clock::time_point{} + std::chrono::milliseconds(static_cast<long long>(engine.time().unscaledTime() * 1000));
+      });
+    }
+    analytics::Analytics::Configure(dataDir / "analytics.jsonl");
+  }
+  ~Sdks() {
+    ads::MobileAds::Shutdown();
+    analytics::Analytics::ResetForTesting();
+  }
+  int clockSystem = 0;
+};
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -139,6 +166,13 @@ int RunApp(int argc, char** argv) {
   else cfg.hooks = std::make_unique<DesktopHooks>();
   Engine engine(std::move(cfg));
   RegisterAllTypes();
+  std::unique_ptr<Sdks> sdks;
+  try {
+    sdks = std::make_unique<Sdks>(engine, o, dataDir, scripted);
+  } catch (const std::exception& e) {
+    std::cerr << "brackwold: " << e.what() << "\n";
+    return 1;
+  }
 
   auto boot = [&] { engine.LoadSceneNow(o.scene.empty() ? kFirstScene : o.scene); };
 
