@@ -3,6 +3,7 @@
 
 #include "platform/engine/Animator.h"
 #include "platform/engine/ClipAnimation.h"
+#include "platform/engine/Rendering.h"
 
 namespace bw {
 
@@ -10,6 +11,10 @@ void RegisterEngineTypes(TypeRegistry& r) {
   Animator::Register(r);
   ClipAnimation::Register(r);
   CopyPose::Register(r);
+  Camera::Register(r);
+  Light::Register(r);
+  Environment::Register(r);
+  ModelRenderer::Register(r);
 }
 
 }  // namespace bw

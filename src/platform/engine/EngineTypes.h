@@ -1,4 +1,4 @@
-// Registers the engine's own component types (Animator, ClipAnimation, CopyPose).
+// Registers the engine's own component types (animation, pose copies, rendering data).
 // Depends on: TypeRegistry.
 #pragma once
 

@@ -1,0 +1,38 @@
+// Registration of the rendering data components. Depends on: TypeRegistry.
+#include "platform/engine/Rendering.h"
+
+#include "platform/engine/TypeRegistry.h"
+
+namespace bw {
+
+void Camera::Register(TypeRegistry& r) {
+  r.Add<Camera>("Camera")
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClip", &Camera::nearClip)
+      .Field("farClip", &Camera::farClip)
+      .Field("depth", &Camera::depth);
+}
+
+void Light::Register(TypeRegistry& r) {
+  r.Add<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity).Field("ambient", &Light::ambient);
+}
+
+void Environment::Register(TypeRegistry& r) {
+  r.Add<Environment>("Environment")
+      .Field("skyZenith", &Environment::skyZenith)
+      .Field("skyHorizon", &Environment::skyHorizon)
+      .Field("fogColor", &Environment::fogColor)
+      .Field("fogStart", &Environment::fogStart)
+      .Field("fogEnd", &Environment::fogEnd)
+      .Field("weather", &Environment::weather);
+}
+
+void ModelRenderer::Register(TypeRegistry& r) {
+  r.Add<ModelRenderer>("ModelRenderer")
+      .Field("model", &ModelRenderer::model)
+      .Field("tint", &ModelRenderer::tint)
+      .Field("seed", &ModelRenderer::seed)
+      .Field("viewModel", &ModelRenderer::viewModel);
+}
+
+}  // namespace bw
