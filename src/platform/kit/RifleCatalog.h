@@ -1,5 +1,5 @@
 // The kit's rifles: one definition per rifle, in shop order. The first-person weapon fires by
-// these figures and the menu's specification displays show them, so both read this table.
+// these figures and the menu's rifle cards show them, so both read this table.
 // Depends on: the standard library only.
 #pragma once
 

@@ -130,12 +130,12 @@ Component& ScenarioRunner::Newest(const std::string& type_name) {
   return *c;
 }
 
-FieldTarget ScenarioRunner::ResolveField(const std::string& spec) {
-  const size_t dot = spec.find('.');
-  if (dot == std::string::npos) throw ScenarioError("expected TYPE.FIELD, got '" + spec + "'");
+FieldTarget ScenarioRunner::ResolveField(const std::string& target) {
+  const size_t dot = target.find('.');
+  if (dot == std::string::npos) throw ScenarioError("expected TYPE.FIELD, got '" + target + "'");
   FieldTarget ft;
-  const std::string type = spec.substr(0, dot);
-  std::string field = spec.substr(dot + 1);
+  const std::string type = target.substr(0, dot);
+  std::string field = target.substr(dot + 1);
   if (const size_t br = field.find('['); br != std::string::npos) {
     if (field.back() != ']') throw ScenarioError("expected FIELD[INDEX], got '" + field + "'");
     ft.index = ParseInt(Token{field.substr(br + 1, field.size() - br - 2), false});
@@ -150,9 +150,9 @@ FieldTarget ScenarioRunner::ResolveField(const std::string& spec) {
   return ft;
 }
 
-SceneObject& ScenarioRunner::ObjectIn(const std::string& spec) {
-  FieldTarget ft = ResolveField(spec);
-  if (!ft.field->object) throw ScenarioError(spec + " is not a reference field");
+SceneObject& ScenarioRunner::ObjectIn(const std::string& target) {
+  FieldTarget ft = ResolveField(target);
+  if (!ft.field->object) throw ScenarioError(target + " is not a reference field");
   try {
     return ft.field->object(ft.component, ft.index);
   } catch (const EngineError& e) {

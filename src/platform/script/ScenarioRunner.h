@@ -71,9 +71,9 @@ class ScenarioRunner {
   bool AdvanceUntil(const std::function<bool()>& done, double timeout);
   // The newest live component of the registered type `name`; throws ExpectationFailed if none.
   Component& Newest(const std::string& type_name);
-  FieldTarget ResolveField(const std::string& spec);
+  FieldTarget ResolveField(const std::string& target);
   // The object held by a reference field ("TYPE.FIELD[I]").
-  SceneObject& ObjectIn(const std::string& spec);
+  SceneObject& ObjectIn(const std::string& target);
   static int32_t ParseInt(const Token& t);
   static double ParseNumber(const Token& t);
   static bool ParseBool(const Token& t);
