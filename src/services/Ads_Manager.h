@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ads/AdEvent.h"
@@ -133,16 +134,10 @@ class Ads_Manager : public bw::Component {
   void HandleInterstitialClosed(const void* sender, const ads::AdEventArgs& args);
   void HandleInterstitialLeftApplication(const void* sender, const ads::AdEventArgs& args);
 
- private:
-  using Handler = void (Ads_Manager::*)(const void*, const ads::AdEventArgs&);
-  // One banner slot as the placement and event tables bind it.
-  struct Slot;
-  // A subscription for the SDK's thread: it posts `handler` to the main thread for this manager.
-  ads::AdEventHandler PostToMain(Handler handler);
-  void RequestSlot(const Slot& slot);
-  void ShowSlot(const char* op, const Slot& slot);
-  void HideSlot(const char* op, const Slot& slot);
-  void LeaveThroughBanner(const char* op, const Slot& slot);
+  // ---- For scripted runs and tests ----
+  // The banner view held in the slot field named `field` ("smallbannerView", ...); nullptr
+  // when the slot holds no view. Throws MissingError for a name that is not a slot field.
+  ads::BannerView* ViewNamed(std::string_view field) const;
 };
 
 }  // namespace bw
