@@ -61,11 +61,14 @@ struct Instance {
   glm::vec4 tint{1.0f};
 };
 
-// Draws a set registered with Renderer::AddInstanceSet. Chunks further than `maxDistance` from the
-// camera are skipped (0 keeps the camera's far plane), so grass can fade out before trees do.
+// Draws a set registered with Renderer::AddInstanceSet. Chunks whose nearest point is further than
+// `maxDistance` from the camera are skipped (0 keeps the camera's far plane), so grass can stop
+// before trees do; chunks nearer than `minDistance` are skipped too, so a detailed set and a
+// cheap far set of the same forest split the distance between them without overlap.
 struct InstanceBatchDraw {
   InstanceSetId set = 0;
   float maxDistance = 0.0f;
+  float minDistance = 0.0f;
 };
 
 // Short-lived instances (snow, rain, blood) uploaded every frame.

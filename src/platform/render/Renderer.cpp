@@ -5,11 +5,15 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <stdexcept>
 
 #include "platform/render/CameraMath.h"
 #include "platform/render/Frustum.h"
+#include "platform/render/MeshBuilder.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace bw::render {
 namespace {
@@ -29,8 +33,8 @@ uniform vec3 uToLight;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
 uniform vec2 uFog;
+uniform vec3 uFogColour;
 out vec4 vColour;
-out float vFog;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
@@ -39,67 +43,104 @@ void main() {
   // Sky light from above, a little bounce from the ground below.
   vec3 ambient = uAmbient * (0.7 + 0.3 * n.y);
   vec3 lit = aColour * aTint.rgb * (ambient + uLightColour * diffuse);
-  vColour = vec4(lit, aTint.a);
   float dist = length(world.xyz - uCameraPos);
-  vFog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  vColour = vec4(mix(lit, uFogColour, fog * fog * (3.0 - 2.0 * fog)), aTint.a);
   gl_Position = uViewProj * world;
 }
 )";
 
+// Everything is worked out per vertex; the pixel stage only writes the colour.
 constexpr const char* kWorldFragment = R"(
 in vec4 vColour;
-in float vFog;
-uniform vec3 uFogColour;
 out vec4 fragColour;
 void main() {
-  fragColour = vec4(mix(vColour.rgb, uFogColour, vFog * vFog * (3.0 - 2.0 * vFog)), vColour.a);
+  fragColour = vColour;
 }
 )";
 
-// A full-screen triangle at the far plane; the ray through each corner is interpolated.
+// The sky dome: a sphere around the camera pinned to the far plane, coloured per vertex.
 constexpr const char* kSkyVertex = R"(
-uniform mat4 uInvViewProj;
-out vec3 vRay;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vec4 farPoint = uInvViewProj * vec4(p, 1.0, 1.0);
-  vec4 nearPoint = uInvViewProj * vec4(p, -1.0, 1.0);
-  vRay = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-constexpr const char* kSkyFragment = R"(
-in vec3 vRay;
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform float uRadius;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uFogColour;
 uniform vec3 uToLight;
 uniform vec3 uSunColour;
 uniform float uSunGlow;
-out vec4 fragColour;
+uniform mat4 uDiscTransform;
+uniform int uUseDisc;
+out vec3 vColour;
 void main() {
-  vec3 dir = normalize(vRay);
+  vec3 dir = normalize(uUseDisc == 1 ? (uDiscTransform * vec4(aPos, 1.0)).xyz : aPos);
   float up = max(dir.y, 0.0);
   vec3 c = mix(uHorizon, uZenith, sqrt(up));
   // Below the horizon the sky meets the fog so distant hills melt into it.
   c = mix(c, uFogColour, clamp(-dir.y * 6.0, 0.0, 1.0));
   float sun = max(dot(dir, uToLight), 0.0);
-  c += uSunColour * uSunGlow * (pow(sun, 600.0) * 2.0 + pow(sun, 12.0) * 0.18);
-  fragColour = vec4(c, 1.0);
+  c += uSunColour * uSunGlow * (pow(sun, 8.0) * 0.22);
+  vColour = c;
+  vec4 p = uViewProj * vec4(uCameraPos + dir * uRadius, 1.0);
+  gl_Position = p.xyww;
 }
 )";
+
+constexpr const char* kSkyFragment = R"(
+in vec3 vColour;
+out vec4 fragColour;
+void main() {
+  fragColour = vec4(vColour, 1.0);
+}
+)";
+
+// A dome from just below the horizon to the zenith, fine enough for a smooth gradient at vertex
+// rate. Below its rim the clear colour (the fog colour) shows, and terrain covers it anyway, so
+// the lower half of the screen never pays for sky pixels.
+MeshData BuildSkyDome() {
+  constexpr int kSegments = 24, kRings = 10;
+  constexpr float kLowest = -0.25f;  // radians below the horizon
+  MeshData m;
+  for (int r = 0; r <= kRings; ++r) {
+    // Rings bunch up near the horizon, where the gradient changes fastest.
+    const float t = static_cast<float>(r) / kRings;
+    const float phi = kLowest + (1.5707963f - kLowest) * t * t;
+    for (int sgm = 0; sgm < kSegments; ++sgm) {
+      const float th = 6.2831853f * static_cast<float>(sgm) / kSegments;
+      MeshVertex v;
+      v.position = {std::cos(phi) * std::cos(th), std::sin(phi), std::cos(phi) * std::sin(th)};
+      v.normal = -v.position;
+      m.vertices.push_back(v);
+    }
+  }
+  for (int r = 0; r < kRings; ++r) {
+    for (int sgm = 0; sgm < kSegments; ++sgm) {
+      const std::uint32_t a = r * kSegments + sgm, b = r * kSegments + (sgm + 1) % kSegments;
+      m.indices.insert(m.indices.end(), {a, b, a + kSegments, b, b + kSegments, a + kSegments});
+    }
+  }
+  return m;
+}
+
+// The sun disc: a flat fan facing +Z, turned towards the light at draw time.
+MeshData BuildSunDisc() {
+  MeshBuilder b;
+  b.Cylinder(1.0f, 0.001f, 20, glm::vec3(1.0f), glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)));
+  return b.Build();
+}
 
 }  // namespace
 
 Renderer::Renderer(const UiFonts& fonts)
     : world_(std::make_unique<ShaderProgram>(kWorldVertex, kWorldFragment)),
       sky_(std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment)),
-      ui_(std::make_unique<UiRenderer>(fonts)) {
-  glGenVertexArrays(1, &skyVao_);
-}
+      ui_(std::make_unique<UiRenderer>(fonts)),
+      skyDome_(std::make_unique<Mesh>(BuildSkyDome())),
+      sunDisc_(std::make_unique<Mesh>(BuildSunDisc())) {}
 
-Renderer::~Renderer() { glDeleteVertexArrays(1, &skyVao_); }
+Renderer::~Renderer() = default;
 
 MeshId Renderer::AddMesh(const MeshData& mesh) {
   meshes_.push_back(std::make_unique<Mesh>(mesh));
@@ -146,21 +187,44 @@ void Renderer::DrawSingle(const MeshDraw& draw) {
 }
 
 void Renderer::DrawSky(const RenderFrame& frame, const glm::mat4& viewProj) {
+  const glm::vec3 toLight = -glm::normalize(frame.light.direction);
   sky_->Use();
-  sky_->Set("uInvViewProj", glm::inverse(viewProj));
+  sky_->Set("uViewProj", viewProj);
+  sky_->Set("uCameraPos", frame.camera.position);
+  sky_->Set("uRadius", frame.camera.farPlane * 0.5f);
   sky_->Set("uZenith", frame.sky.zenith);
   sky_->Set("uHorizon", frame.sky.horizon);
   sky_->Set("uFogColour", frame.fog.colour);
-  sky_->Set("uToLight", -glm::normalize(frame.light.direction));
+  sky_->Set("uToLight", toLight);
   sky_->Set("uSunColour", frame.light.colour);
   sky_->Set("uSunGlow", frame.sky.sunGlow);
+  // Drawn after the opaque world at the far plane, so only uncovered pixels pay for it.
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_CULL_FACE);
+  skyDome_->Draw();
+  ++stats_.drawCalls;
+  if (frame.sky.sunGlow > 0.0f && toLight.y > -0.05f) {
+    // The disc is a few degrees across, brighter than the light it stands for.
+    const glm::vec3 up = std::fabs(toLight.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    const glm::mat4 face = glm::inverse(glm::lookAt(glm::vec3(0.0f), -toLight, up));
+    sky_->Set("uZenith", glm::min(frame.light.colour * 1.25f + 0.15f, glm::vec3(1.0f)));
+    sky_->Set("uHorizon", glm::min(frame.light.colour * 1.25f + 0.15f, glm::vec3(1.0f)));
+    sky_->Set("uFogColour", glm::min(frame.light.colour * 1.25f + 0.15f, glm::vec3(1.0f)));
+    sky_->Set("uSunGlow", 0.0f);
+    // The vertex shader pushes positions onto the dome; a small disc around the light direction
+    // lands as a round sun.
+    const float r = 0.035f;
+    glm::mat4 discToDir = glm::translate(glm::mat4(1.0f), toLight) * face * glm::scale(glm::mat4(1.0f), glm::vec3(r));
+    sky_->Set("uDiscTransform", discToDir);
+    sky_->Set("uUseDisc", 1);
+    sunDisc_->Draw();
+    sky_->Set("uUseDisc", 0);
+    ++stats_.drawCalls;
+  }
+  glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
-  ++stats_.drawCalls;
 }
 
 void Renderer::Draw(const RenderFrame& frame) {
@@ -196,7 +260,31 @@ void Renderer::Draw(const RenderFrame& frame) {
   std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
     return frame.draws[a].mesh < frame.draws[b].mesh;
   });
-  for (std::size_t i : order_) DrawSingle(frame.draws[i]);
+  // Runs of the same mesh (animal legs, fence posts, props) go out as one instanced call.
+  for (std::size_t k = 0; k < order_.size();) {
+    const MeshId mesh = frame.draws[order_[k]].mesh;
+    std::size_t end = k + 1;
+    while (end < order_.size() && frame.draws[order_[end]].mesh == mesh) ++end;
+    if (end - k == 1) {
+      DrawSingle(frame.draws[order_[k]]);
+    } else {
+      scratch_.clear();
+      for (std::size_t i = k; i < end; ++i) {
+        scratch_.push_back(Instance{frame.draws[order_[i]].model, frame.draws[order_[i]].tint});
+      }
+      std::unique_ptr<InstanceBuffer>& buffer = groupBuffers_[mesh];
+      if (!buffer) {
+        buffer = std::make_unique<InstanceBuffer>(MeshAt(mesh), scratch_);
+      } else {
+        buffer->Update(scratch_);
+      }
+      buffer->Draw();
+      ++stats_.drawCalls;
+      stats_.instancesDrawn += static_cast<long long>(scratch_.size());
+      stats_.triangles += static_cast<long long>(MeshAt(mesh).IndexCount() / 3) * static_cast<long long>(scratch_.size());
+    }
+    k = end;
+  }
 
   // Instanced sets: whole chunks in or out.
   for (const InstanceBatchDraw& b : frame.batches) {
@@ -206,7 +294,8 @@ void Renderer::Draw(const RenderFrame& frame) {
     const std::uint32_t tris = MeshAt(set.mesh).IndexCount() / 3;
     for (const Chunk& c : set.chunks) {
       const glm::vec3 nearest = glm::clamp(frame.camera.position, c.bounds.min, c.bounds.max);
-      if (glm::distance(nearest, frame.camera.position) > maxDist || !frustum.Intersects(c.bounds)) {
+      const float dist = glm::distance(nearest, frame.camera.position);
+      if (dist > maxDist || dist < b.minDistance || !frustum.Intersects(c.bounds)) {
         ++stats_.chunksCulled;
         continue;
       }

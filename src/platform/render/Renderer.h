@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/Image.h"
@@ -67,10 +68,13 @@ class Renderer {
   std::unique_ptr<ShaderProgram> world_;
   std::unique_ptr<ShaderProgram> sky_;
   std::unique_ptr<UiRenderer> ui_;
-  unsigned skyVao_ = 0;
+  std::unique_ptr<Mesh> skyDome_;
+  std::unique_ptr<Mesh> sunDisc_;
   Viewport lastViewport_;
   FrameStats stats_;
   std::vector<std::size_t> order_;
+  std::vector<Instance> scratch_;
+  std::unordered_map<MeshId, std::unique_ptr<InstanceBuffer>> groupBuffers_;
 };
 
 }  // namespace bw::render

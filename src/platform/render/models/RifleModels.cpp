@@ -208,7 +208,7 @@ bool RifleHasScope(RifleKind kind) {
 
 glm::mat4 RifleViewTransform(float aimed) {
   const float k = std::clamp(aimed, 0.0f, 1.0f);
-  const glm::vec3 hip(0.17f, -0.17f, -0.36f), eye(0.0f, -0.085f, -0.3f);
+  const glm::vec3 hip(0.2f, -0.22f, -0.5f), eye(0.0f, -0.085f, -0.42f);
   glm::mat4 m = T(glm::mix(hip, eye, k));
   // At the hip the rifle is turned a little inwards and down, as it is carried.
   m = glm::rotate(m, glm::radians((1.0f - k) * 4.0f), glm::vec3(0, 1, 0));

@@ -55,6 +55,28 @@ std::vector<MeshData> BuildTerrainTiles(const physics::Heightfield& field, int t
           tile.vertices.push_back(v);
         }
       }
+      if (style.skirtDepth > 0.0f) {
+        // Walk the border anticlockwise seen from above; each border edge gets a quad hanging
+        // down, wound to face outwards.
+        std::vector<std::uint32_t> ring;
+        const int h = r1 - r0 + 1;
+        for (int c = 0; c < w - 1; ++c) ring.push_back(c);                       // z = min edge
+        for (int r = 0; r < h - 1; ++r) ring.push_back(r * w + (w - 1));         // x = max edge
+        for (int c = w - 1; c > 0; --c) ring.push_back((h - 1) * w + c);         // z = max edge
+        for (int r = h - 1; r > 0; --r) ring.push_back(r * w);                   // x = min edge
+        const std::uint32_t base = static_cast<std::uint32_t>(tile.vertices.size());
+        for (std::uint32_t idx : ring) {
+          MeshVertex v = tile.vertices[idx];
+          v.position.y -= style.skirtDepth;
+          tile.vertices.push_back(v);
+        }
+        const std::uint32_t n = static_cast<std::uint32_t>(ring.size());
+        for (std::uint32_t k = 0; k < n; ++k) {
+          const std::uint32_t a = ring[k], b = ring[(k + 1) % n];
+          const std::uint32_t la = base + k, lb = base + (k + 1) % n;
+          tile.indices.insert(tile.indices.end(), {a, b, lb, a, lb, la});
+        }
+      }
       for (int r = 0; r < r1 - r0; ++r) {
         for (int c = 0; c < c1 - c0; ++c) {
           const std::uint32_t a = r * w + c, b = a + 1, d = a + w, e = d + 1;
@@ -66,6 +88,35 @@ std::vector<MeshData> BuildTerrainTiles(const physics::Heightfield& field, int t
     }
   }
   return tiles;
+}
+
+std::vector<TerrainTile> BuildTerrainLodTiles(const physics::Heightfield& field, int tilesPerSide,
+                                              const std::vector<int>& steps,
+                                              const TerrainStyle& style) {
+  if (steps.empty()) throw std::invalid_argument("BuildTerrainLodTiles: need at least one step");
+  const int cells = field.Resolution() - 1;
+  if (tilesPerSide < 1 || cells % tilesPerSide != 0) {
+    throw std::invalid_argument("BuildTerrainLodTiles: tiles must divide the grid evenly");
+  }
+  std::vector<TerrainTile> tiles(static_cast<std::size_t>(tilesPerSide) * tilesPerSide);
+  for (int step : steps) {
+    if (step < 1 || (cells / tilesPerSide) % step != 0) {
+      throw std::invalid_argument("BuildTerrainLodTiles: each step must divide the tile size");
+    }
+    TerrainStyle s = style;
+    s.step = step;
+    std::vector<MeshData> level = BuildTerrainTiles(field, tilesPerSide, s);
+    for (std::size_t t = 0; t < tiles.size(); ++t) tiles[t].lods.push_back(std::move(level[t]));
+  }
+  for (TerrainTile& t : tiles) t.bounds = t.lods.front().Bounds();
+  return tiles;
+}
+
+int PickTerrainLod(const Aabb& bounds, const glm::vec3& camera, float lodDistance, int lodCount) {
+  if (lodCount <= 1 || !(lodDistance > 0.0f)) return 0;
+  const glm::vec3 nearest = glm::clamp(camera, bounds.min, bounds.max);
+  const int lod = static_cast<int>(glm::distance(nearest, camera) / lodDistance);
+  return std::min(lod, lodCount - 1);
 }
 
 }  // namespace bw::render::models

@@ -17,7 +17,25 @@ struct TerrainStyle {
   float dirtSlope = 0.25f;
   float colourNoise = 0.08f;  // per-vertex brightness variation
   int step = 1;               // use every step-th sample (coarser, cheaper terrain)
+  float skirtDepth = 0.0f;    // > 0 hangs a skirt this deep (metres) around each tile
 };
+
+// One tile at several levels of detail (index 0 is the finest). The skirts hide the cracks
+// where a tile meets a coarser neighbour.
+struct TerrainTile {
+  Aabb bounds;
+  std::vector<MeshData> lods;
+};
+
+// Tiles with one LOD per entry of `steps` (each a sample step, e.g. {1, 2, 4}). Every step must
+// divide the tile size in cells so neighbouring tiles share edge samples.
+std::vector<TerrainTile> BuildTerrainLodTiles(const physics::Heightfield& field, int tilesPerSide,
+                                              const std::vector<int>& steps,
+                                              const TerrainStyle& style = {});
+
+// Which LOD to draw for a tile: 0 within `lodDistance` of the camera, then one level coarser
+// for each further `lodDistance`, capped at `lodCount - 1`.
+int PickTerrainLod(const Aabb& bounds, const glm::vec3& camera, float lodDistance, int lodCount);
 
 // `tilesPerSide` squared tiles; every tile shares its edge vertices' positions with its
 // neighbours, so there are no cracks. Throws std::invalid_argument for a bad tile count or step.

@@ -64,4 +64,34 @@ MeshData BuildBroadleaf(std::uint32_t seed) {
   return b.Build();
 }
 
+MeshData BuildConiferFar(std::uint32_t seed) {
+  using namespace palette;
+  // Replays the detailed tree's first draws so the outline matches at the switch distance.
+  ModelRandom rng(seed);
+  const float trunkH = rng.Range(1.6f, 2.2f);
+  const float radius = rng.Range(2.0f, 2.4f);
+  // Tiers rise by 0.42 of each height and shrink by 0.74: the top of the fourth tier.
+  float top = trunkH * 0.6f, r = radius;
+  for (int t = 0; t < 3; ++t) {
+    top += r * 1.45f * 0.42f;
+    r *= 0.74f;
+  }
+  top += r * 1.45f;
+  const float base = trunkH * 0.6f;
+  MeshBuilder b;
+  b.Cone(radius, top - base, 5, Mix(kNeedles, kNeedlesLight, 0.4f), At({0, base + (top - base) * 0.5f, 0}));
+  return b.Build();
+}
+
+MeshData BuildBroadleafFar(std::uint32_t seed) {
+  using namespace palette;
+  ModelRandom rng(seed);
+  const float trunkH = rng.Range(3.0f, 3.6f);
+  const glm::vec3 bark = Mix(kBark, kBarkLight, rng.Range(0.0f, 0.5f));
+  MeshBuilder b;
+  b.Frustum(0.32f, 0.2f, trunkH, 4, bark, At({0, trunkH * 0.5f, 0}));
+  b.Ellipsoid({3.2f, 2.5f, 3.1f}, 6, 3, Mix(kLeaves, kLeavesLight, 0.3f), At({0.0f, trunkH + 2.0f, 0.0f}));
+  return b.Build();
+}
+
 }  // namespace bw::render::models

@@ -2,11 +2,17 @@
 // draw it with a translucent tint among the blended draws). Depends on MeshBuilder.
 #pragma once
 
+#include "platform/physics/Heightfield.h"
 #include "platform/render/MeshData.h"
 
 namespace bw::render::models {
 
 // Split into `cells` x `cells` quads so per-vertex fog stays smooth across a large lake.
 MeshData BuildWaterPlane(float size, int cells = 8);
+
+// Water only where it can be seen: the cells of a `cells` x `cells` grid over the heightfield
+// where the ground dips below `level`. The surface sits at y = level (draw it untransformed).
+// Keeping dry land free of water quads saves a full-screen layer of hidden pixels.
+MeshData BuildWaterSurface(const physics::Heightfield& field, float level, int cells = 48);
 
 }  // namespace bw::render::models
