@@ -22,9 +22,8 @@ struct Adsr {
         if (t < 0.0) return 0.0f;
         if (held < 0.0) held = 0.0;
         if (t <= held) return static_cast<float>(HeldLevel(t));
-        if (release <= 0.0) return 0.0f;
+        if (t >= held + release) return 0.0f;  // compared this way so Length() itself is 0
         double u = (t - held) / release;
-        if (u >= 1.0) return 0.0f;
         double rest = 1.0 - u;
         return static_cast<float>(HeldLevel(held) * rest * rest);
     }

@@ -32,24 +32,27 @@ void BlendLoopOverhang(SignalBuffer& buffer, std::size_t loopFrames) {
     buffer.Truncate(loopFrames);
 }
 
-void RotateToQuietPoint(SignalBuffer& buffer, std::size_t searchFrames) {
-    std::size_t n = buffer.Frames();
+void RotateToQuietPoint(SignalBuffer& buffer, std::size_t searchFrames, std::size_t leadFrames) {
+    const std::size_t n = buffer.Frames();
     if (n < 2) return;
     searchFrames = std::min(searchFrames, n);
-    auto ch = static_cast<std::size_t>(buffer.Channels());
+    leadFrames = std::min(leadFrames, n - searchFrames);
+    const auto ch = static_cast<std::size_t>(buffer.Channels());
     const float* d = buffer.Data();
     auto loudness = [&](std::size_t frame) {
         float m = 0.0f;
         for (std::size_t c = 0; c < ch; ++c) m = std::max(m, std::fabs(d[frame * ch + c]));
         return m;
     };
+    // Candidate start frames, in order: the lead-in before the start, then the start onward.
     std::size_t best = 0;
     float bestScore = std::max(loudness(0), loudness(n - 1));
-    for (std::size_t i = 1; i < searchFrames; ++i) {
-        float score = std::max(loudness(i), loudness(i - 1));
+    for (std::size_t k = 0; k < leadFrames + searchFrames; ++k) {
+        std::size_t start = (n - leadFrames + k) % n;
+        float score = std::max(loudness(start), loudness((start + n - 1) % n));
         if (score < bestScore) {
             bestScore = score;
-            best = i;
+            best = start;
         }
     }
     if (best == 0) return;

@@ -16,9 +16,9 @@ namespace bw::audio {
 void BlendLoopOverhang(SignalBuffer& buffer, std::size_t loopFrames);
 
 // Rotates a buffer that already loops seamlessly so that it begins at its quietest point
-// within the first searchFrames frames (judged over both neighbours of the seam in every
-// channel). A loop that starts and ends near zero also starts cleanly the first time it
-// plays and stops cleanly when halted at its end.
-void RotateToQuietPoint(SignalBuffer& buffer, std::size_t searchFrames);
+// between `leadFrames` before its current start and `searchFrames` after it (judged over both
+// neighbours of the seam in every channel). A loop that starts and ends near zero also starts
+// cleanly the first time it plays and stops cleanly when halted at its end.
+void RotateToQuietPoint(SignalBuffer& buffer, std::size_t searchFrames, std::size_t leadFrames = 0);
 
 }  // namespace bw::audio

@@ -258,8 +258,8 @@ Clip MakeMenuMusic(std::uint64_t seed) {
     for (const MelodyNote& m : kMelody) score.Flute(m.beat, m.beats * 0.92, m.note, 0.16f, 0.1f);
 
     // Every voice was written around the loop, so it already joins; the search only nudges
-    // the start onto a quiet sample a few milliseconds in.
-    RotateToQuietPoint(buf, FramesFor(0.02));
+    // the start onto a quiet sample within a few tens of milliseconds of the downbeat.
+    RotateToQuietPoint(buf, FramesFor(0.05), FramesFor(0.1));
     return buf.ToClip(0.7f, true);
 }
 
