@@ -185,8 +185,9 @@ void Engine::CreateComponents(SceneObject& o) {
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (!o.activeInHierarchy()) break;
+    // Components already created heard of their activation from RefreshActive; calling
+    // OnEnable here too would repeat it whenever a component is added or a parent changes.
     if (!c.created_) CreateOne(c);
-    else if (c.isActiveAndEnabled()) OnActiveChanged(c, true);
   }
   for (size_t i = 0; i < o.children_.size(); ++i)
     if (o.children_[i]->activeInHierarchy()) CreateComponents(*o.children_[i]);
@@ -258,7 +259,15 @@ void Engine::ApplyDeferred() {
   for (int round = 0; round < 16 && !treeChanges_.empty(); ++round) {
     std::vector<std::function<void()>> batch;
     batch.swap(treeChanges_);
-    for (auto& c : batch) c();
+    // A queued change can still fail (the tree moved since it was asked for); it is logged
+    // and the others go on, since no caller is left to hear about it.
+    for (auto& c : batch) {
+      try {
+        c();
+      } catch (const std::exception& e) {
+        log_.Write(std::string("deferred tree change: ") + e.what());
+      }
+    }
   }
 }
 

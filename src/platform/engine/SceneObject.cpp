@@ -60,6 +60,10 @@ SceneObject& SceneObject::CreateChild(std::string name) {
 
 void SceneObject::SetParent(SceneObject* new_parent) {
   Engine& e = Engine::Current();
+  // Checked before queueing too, so the fault reaches the caller's guard instead of the end of
+  // the frame.
+  for (SceneObject* a = new_parent; a; a = a->parent_)
+    if (a == this) throw EngineError("cannot parent '" + name_ + "' under its own descendant");
   if (e.treeLocked()) {
     Handle self = handle_, np = new_parent ? new_parent->handle() : Handle{};
     const bool to_root = new_parent == nullptr;
@@ -72,8 +76,6 @@ void SceneObject::SetParent(SceneObject* new_parent) {
     return;
   }
   if (new_parent == parent_) return;
-  for (SceneObject* a = new_parent; a; a = a->parent_)
-    if (a == this) throw EngineError("cannot parent '" + name_ + "' under its own descendant");
   const Vec3 wp = position();
   const Quat wr = rotation();
   std::unique_ptr<SceneObject> self;
@@ -113,10 +115,12 @@ void SceneObject::RefreshActive(bool parent_active) {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   Engine& e = Engine::Current();
-  if (!now)
-    for (size_t i = 0; i < components_.size(); ++i)
-      if (components_[i]->created_) e.OnActiveChanged(*components_[i], false);
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(now);
+  // Only components that were created and are enabled really change between active-and-enabled
+  // and not; disabled ones stay quiet. Components not yet created are left to CreateComponents.
+  // A callback may flip this object again; the walk stops then, the newer change has run.
+  for (size_t i = 0; i < components_.size() && activeInHierarchy_ == now; ++i)
+    if (components_[i]->created_ && components_[i]->enabled_) e.OnActiveChanged(*components_[i], now);
+  for (size_t i = 0; i < children_.size() && activeInHierarchy_ == now; ++i) children_[i]->RefreshActive(now);
 }
 
 void SceneObject::SetSceneRecursive(Scene* scene) {
