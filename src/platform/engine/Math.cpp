@@ -36,8 +36,11 @@ Quat LookRotation(const Vec3& dir, const Vec3& up) {
   const float len = glm::length(dir);
   if (len < 1e-6f) return Quat(1, 0, 0, 0);
   const Vec3 f = dir / len;
-  Vec3 u = up;
-  if (std::fabs(glm::dot(glm::normalize(u), f)) > 0.9999f) u = Vec3(0, 0, 1);
+  // With no usable up (none given, or along the direction) any up across the direction will
+  // do; +Z unless the direction itself runs along Z.
+  const float upLen = glm::length(up);
+  Vec3 u = upLen < 1e-6f ? Vec3(0, 1, 0) : up / upLen;
+  if (std::fabs(glm::dot(u, f)) > 0.9999f) u = std::fabs(f.z) < 0.9f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const Vec3 r = glm::normalize(glm::cross(f, u));
   const Vec3 uu = glm::cross(r, f);
   glm::mat3 m;
