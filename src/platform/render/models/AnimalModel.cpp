@@ -21,12 +21,12 @@ constexpr glm::vec3 kEye{0.05f, 0.04f, 0.03f};
 
 MeshData Body(Species s, const BodyPlan& p) {
   MeshBuilder b;
-  b.Ellipsoid(p.body, 10, 6, p.coat);
-  b.Ellipsoid({p.body.x * 0.85f, p.body.y * 0.55f, p.body.z * 0.85f}, 8, 4, p.belly,
+  b.Ellipsoid(p.body, 9, 6, p.coat);
+  b.Ellipsoid({p.body.x * 0.85f, p.body.y * 0.55f, p.body.z * 0.85f}, 6, 3, p.belly,
               T({0.0f, -p.body.y * 0.5f, 0.0f}));
   if (s == Species::Bear || s == Species::Moose) {
     // Shoulder hump.
-    b.Ellipsoid({p.body.x * 0.8f, p.body.y * 0.55f, p.body.z * 0.4f}, 8, 4, p.coat * 0.9f,
+    b.Ellipsoid({p.body.x * 0.8f, p.body.y * 0.55f, p.body.z * 0.4f}, 6, 3, p.coat * 0.9f,
                 T({0.0f, p.body.y * 0.55f, p.body.z * 0.45f}));
   }
   if (s == Species::Boar) {
@@ -38,8 +38,8 @@ MeshData Body(Species s, const BodyPlan& p) {
 MeshData Leg(Species s, const BodyPlan& p) {
   MeshBuilder b;
   const float L = p.legLength, r = p.legThickness;
-  b.Frustum(r, r * 0.75f, L * 0.52f, 6, p.legs * 1.1f, T({0.0f, -L * 0.26f, 0.0f}));
-  b.Frustum(r * 0.62f, r * 0.45f, L * 0.44f, 5, p.legs, T({0.0f, -L * 0.72f, 0.0f}));
+  b.Frustum(r, r * 0.75f, L * 0.52f, 5, p.legs * 1.1f, T({0.0f, -L * 0.26f, 0.0f}));
+  b.Frustum(r * 0.62f, r * 0.45f, L * 0.44f, 4, p.legs, T({0.0f, -L * 0.72f, 0.0f}));
   const bool paws = s == Species::Wolf || s == Species::Bear || s == Species::Fox || s == Species::Rabbit;
   const glm::vec3 foot = paws ? glm::vec3(r * 1.5f, L * 0.06f, r * 2.0f) : glm::vec3(r * 1.1f, L * 0.06f, r * 1.3f);
   b.Box(foot, paws ? p.legs * 0.8f : p.nose, T({0.0f, -L + foot.y * 0.5f, paws ? r * 0.4f : 0.0f}));
@@ -57,7 +57,7 @@ MeshData Head(Species s, const BodyPlan& p) {
   MeshBuilder b;
   const glm::vec3 h = p.head;
   const glm::vec3 centre{0.0f, 0.0f, h.z * 0.3f};
-  b.Ellipsoid(h, 8, 5, p.coat, T(centre));
+  b.Ellipsoid(h, 7, 4, p.coat, T(centre));
   // Snout along +Z (a frustum turned from +Y to +Z), nose at its tip.
   const float snoutZ = centre.z + h.z * 0.7f + p.snoutLength * 0.5f;
   b.Frustum(h.x * 0.62f, h.x * 0.42f, p.snoutLength, 6, p.coat * 0.95f,

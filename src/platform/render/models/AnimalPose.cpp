@@ -25,6 +25,7 @@ struct Angles {
   float neckTilt = 0.0f;            // forward from vertical
   float headPitch = 0.0f;           // positive noses down
   float headYaw = 0.0f;
+  float headRoll = 0.0f;            // positive rolls the head towards the animal's right
   float tailLift = 0.0f;            // positive raises the tail
   float tailYaw = 0.0f;
   float bodyBob = 0.0f;             // metres
@@ -81,6 +82,10 @@ Angles StateAngles(const BodyPlan& p, AnimalState state, float t) {
       a.neckTilt = p.neckTilt + (80.0f - p.neckTilt) * k;
       a.headPitch = -10.0f * k;
       a.tailLift = -20.0f * k;
+      // Antlers would dig into the ground; the head turns skywards as it lands on them.
+      if (p.headgear == Headgear::Antlers || p.headgear == Headgear::PalmateAntlers) {
+        a.headRoll = -75.0f * k;
+      }
       break;
     }
   }
@@ -137,7 +142,7 @@ AnimalPartTransforms AnimalPose(Species species, AnimalState state, float time) 
   out[static_cast<std::size_t>(AnimalPart::Neck)] = neck;
   // The head sits at the end of the neck, levelled back out of the neck's tilt.
   out[static_cast<std::size_t>(AnimalPart::Head)] =
-      neck * T({0.0f, p.neckLength, 0.0f}) * Rx(-a.neckTilt) * Ry(a.headYaw * 0.6f) * Rx(a.headPitch);
+      neck * T({0.0f, p.neckLength, 0.0f}) * Rx(-a.neckTilt) * Ry(a.headYaw * 0.6f) * Rx(a.headPitch) * Rz(a.headRoll);
   const AnimalPart legs[4] = {AnimalPart::LegFrontLeft, AnimalPart::LegFrontRight,
                               AnimalPart::LegBackLeft, AnimalPart::LegBackRight};
   for (int i = 0; i < 4; ++i) {

@@ -17,7 +17,7 @@ glm::vec3 TerrainColour(float slope, float h, float noise, const TerrainStyle& s
   c = Mix(c, kDirt, (slope - style.dirtSlope) / 0.12f);
   c = Mix(c, Mix(kRock, kRockDark, noise), (slope - style.rockSlope) / 0.1f);
   // Snow lies on the tops but slides off the steepest faces.
-  const float snow = (h - style.snowLine) / 0.05f - std::max(0.0f, slope - 0.6f) * 8.0f;
+  const float snow = (h - style.snowLine) / 0.05f - std::max(0.0f, slope - 0.6f) * 20.0f;
   c = Mix(c, kSnow, snow);
   return glm::clamp(c * (1.0f + (noise - 0.5f) * 2.0f * style.colourNoise), glm::vec3(0.0f), glm::vec3(1.0f));
 }
@@ -55,6 +55,13 @@ std::vector<MeshData> BuildTerrainTiles(const physics::Heightfield& field, int t
           tile.vertices.push_back(v);
         }
       }
+      for (int r = 0; r < r1 - r0; ++r) {
+        for (int c = 0; c < c1 - c0; ++c) {
+          const std::uint32_t a = r * w + c, b = a + 1, d = a + w, e = d + 1;
+          // Counter-clockwise seen from above (+Y): x runs right, z runs towards the viewer.
+          tile.indices.insert(tile.indices.end(), {a, d, e, a, e, b});
+        }
+      }
       if (style.skirtDepth > 0.0f) {
         // Walk the border anticlockwise seen from above; each border edge gets a quad hanging
         // down, wound to face outwards.
@@ -75,13 +82,6 @@ std::vector<MeshData> BuildTerrainTiles(const physics::Heightfield& field, int t
           const std::uint32_t a = ring[k], b = ring[(k + 1) % n];
           const std::uint32_t la = base + k, lb = base + (k + 1) % n;
           tile.indices.insert(tile.indices.end(), {a, b, lb, a, lb, la});
-        }
-      }
-      for (int r = 0; r < r1 - r0; ++r) {
-        for (int c = 0; c < c1 - c0; ++c) {
-          const std::uint32_t a = r * w + c, b = a + 1, d = a + w, e = d + 1;
-          // Counter-clockwise seen from above (+Y): x runs right, z runs towards the viewer.
-          tile.indices.insert(tile.indices.end(), {a, d, e, a, e, b});
         }
       }
       tiles.push_back(std::move(tile));

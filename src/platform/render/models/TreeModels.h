@@ -1,5 +1,5 @@
 // TreeModels: low-poly conifers (stacked cones on a trunk) and broadleaf trees (a forked trunk
-// with lumpy leaf clusters). Roots at the origin, about 8 m tall; instances scale and turn them.
+// with lumpy leaf clusters). Roots at the origin, 5 to 8 m tall; instances scale and turn them.
 // Each seed gives a slightly different tree. Depends on MeshBuilder.
 #pragma once
 
