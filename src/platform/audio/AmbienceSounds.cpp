@@ -195,7 +195,8 @@ Clip MakeAmbience(Ambience ambience, std::uint64_t seed) {
                      : ambience == Ambience::Rain   ? Rain(rng)
                                                     : SnowWind(rng);
     RotateToQuietPoint(buf, buf.Frames());
-    return buf.ToClip(0.6f, true);
+    // Beds sit under everything else, so they are made quieter than the one-shots.
+    return buf.ToClip(0.45f, true);
 }
 
 }  // namespace bw::audio

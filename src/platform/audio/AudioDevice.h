@@ -1,7 +1,8 @@
 // AudioDevice: the game's one entry point for sound. Clips are registered by name once, then
 // played as voices that can be stopped, re-levelled and paused. It opens SDL_mixer when it
 // can and otherwise runs on a null backend with the same behaviour and no sound, so headless
-// runs and machines without audio need no special cases.
+// runs and machines without audio need no special cases. Use it from one thread (the game
+// loop), and destroy it before SDL_Quit.
 // Depends on AudioBackend.h, Clip.h, VoiceId.h; the SDL_mixer backend links SDL2_mixer.
 #pragma once
 

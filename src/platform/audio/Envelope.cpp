@@ -1,15 +1,8 @@
-// Envelope: the exponential hit decay (Adsr is inline in the header).
+// Envelope: filling a note's envelope curve quickly (Adsr itself is inline in the header).
 // Depends on Envelope.h.
 #include "platform/audio/Envelope.h"
 
-#include <cmath>
-
 namespace bw::audio {
-
-float ExpDecay(double t, double tau) {
-    if (t < 0.0 || tau <= 0.0) return 0.0f;
-    return static_cast<float>(std::exp(-t / tau));
-}
 
 void FillEnvelope(const Adsr& env, double held, float* out, std::size_t frames, int sampleRate) {
     constexpr std::size_t kBlock = 16;

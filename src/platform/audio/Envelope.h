@@ -1,5 +1,4 @@
-// Envelope: amplitude shapes over time (attack-decay-sustain-release, exponential decay) that
-// turn raw oscillators and noise into notes and hits.
+// Envelope: the attack-decay-sustain-release shape that turns raw oscillators into notes.
 // Depends only on the standard library.
 #pragma once
 
@@ -41,9 +40,6 @@ private:
         return sustain + (1.0 - sustain) * rest * rest;
     }
 };
-
-// exp(-t / tau) for t >= 0, and 0 before the hit; tau in seconds.
-float ExpDecay(double t, double tau);
 
 // Writes env.Level for `frames` samples from note-on. Exact every 16 samples and straight
 // lines between: the fastest segment in use lasts milliseconds, so the difference cannot be

@@ -52,7 +52,7 @@ Clip MakeFootstepGrass(int variant, std::uint64_t seed) {
         d[i] = thud + rustle * 0.8f + brush;
     }
     FadeEdges(out, 0.001, 0.04);
-    return out.ToClip(0.7f, false);
+    return out.ToClip(0.5f, false);
 }
 
 Clip MakeUiClick(std::uint64_t seed) {
@@ -71,7 +71,7 @@ Clip MakeUiClick(std::uint64_t seed) {
         d[i] = v;
     }
     FadeEdges(out, 0.0003, 0.008);
-    return out.ToClip(0.6f, false);
+    return out.ToClip(0.5f, false);
 }
 
 }  // namespace bw::audio

@@ -260,7 +260,7 @@ Clip MakeMenuMusic(std::uint64_t seed) {
     // Every voice was written around the loop, so it already joins; the search only nudges
     // the start onto a quiet sample within a few tens of milliseconds of the downbeat.
     RotateToQuietPoint(buf, FramesFor(0.05), FramesFor(0.1));
-    return buf.ToClip(0.7f, true);
+    return buf.ToClip(0.55f, true);
 }
 
 Clip MakeLevelCompleteSting(std::uint64_t seed) {
@@ -277,7 +277,7 @@ Clip MakeLevelCompleteSting(std::uint64_t seed) {
     score.Flute(top, 0.8, 84, 0.18f, 0.0f);
     for (int tone : {60, 64, 67}) score.Pad(top, 0.7, tone, 0.09f);
     FadeEdges(buf, 0.0, 0.1);
-    return buf.ToClip(0.8f, false);
+    return buf.ToClip(0.7f, false);
 }
 
 Clip MakeLevelFailedSting(std::uint64_t seed) {
@@ -292,7 +292,7 @@ Clip MakeLevelFailedSting(std::uint64_t seed) {
     }
     for (int tone : {48, 51, 55}) score.Pad(0.6, 0.9, tone, 0.08f);
     FadeEdges(buf, 0.0, 0.1);
-    return buf.ToClip(0.75f, false);
+    return buf.ToClip(0.6f, false);
 }
 
 }  // namespace bw::audio
