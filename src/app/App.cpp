@@ -19,6 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/store/SettingsStore.h"
+#include "services/ServicesScenario.h"
 
 namespace bw {
 
@@ -180,6 +181,7 @@ int RunApp(int argc, char** argv) {
     // Scripted runs keep the log for `expect log` and print only the verdict.
     engine.log().SetSink([](std::string_view) {});
     ScenarioRunner runner(engine, boot, [&](double dt) { engine.Frame(dt); });
+    RegisterServicesScenario(runner);
     return runner.Run(o.scenario, std::cout);
   }
   try {

@@ -6,6 +6,7 @@
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/ui/UiTypes.h"
+#include "services/ServicesTypes.h"
 
 namespace bw {
 
@@ -14,6 +15,7 @@ void RegisterAllTypes() {
   RegisterEngineTypes(r);
   RegisterUiTypes(r);
   AudioSource::Register(r);
+  RegisterServicesTypes(r);
   RegisterMenuTypes(r);
 }
 
