@@ -39,11 +39,33 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
   return std::make_unique<Font>(std::move(bytes));
 }
 
+namespace {
+
+std::uint32_t ReadU32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+// stb_truetype trusts its input, so check the table directory lies inside the data before
+// handing it over; a damaged font file then fails cleanly instead of reading past the end.
+bool LooksLikeSingleFont(const std::vector<std::uint8_t>& b) {
+  if (b.size() < 12) return false;
+  const std::uint32_t tag = ReadU32(b, 0);
+  if (tag != 0x00010000u && tag != 0x74727565u /* true */ && tag != 0x4F54544Fu /* OTTO */) return false;
+  const std::size_t tables = (std::size_t{b[4]} << 8) | b[5];
+  if (tables == 0 || 12 + tables * 16 > b.size()) return false;
+  for (std::size_t t = 0; t < tables; ++t) {
+    const std::size_t rec = 12 + t * 16;
+    const std::uint64_t offset = ReadU32(b, rec + 8), length = ReadU32(b, rec + 12);
+    if (offset + length > b.size()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Font::Font(std::vector<std::uint8_t> ttfBytes) : face_(std::make_unique<Face>()) {
   face_->bytes = std::move(ttfBytes);
-  if (face_->bytes.size() < 12 ||
-      !stbtt_InitFont(&face_->info, face_->bytes.data(),
-                      stbtt_GetFontOffsetForIndex(face_->bytes.data(), 0))) {
+  if (!LooksLikeSingleFont(face_->bytes) || !stbtt_InitFont(&face_->info, face_->bytes.data(), 0)) {
     throw std::runtime_error("Font: data is not a TrueType font");
   }
 }

@@ -59,6 +59,7 @@ struct MeshDraw {
 struct Instance {
   glm::mat4 model{1.0f};
   glm::vec4 tint{1.0f};
+  bool operator==(const Instance&) const = default;
 };
 
 // Draws a set registered with Renderer::AddInstanceSet. Chunks whose nearest point is further than

@@ -5,13 +5,25 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace bw::render {
 namespace {
 
 // SDL keeps a count per subsystem, so every successful Open is balanced by one Quit.
+// Without a display SDL may quietly fall back to its offscreen or dummy driver; unless someone
+// asked for that driver by name, that counts as "no display" so players get the clear message.
 bool StartVideo(std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool fallback = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (fallback && !std::getenv("SDL_VIDEODRIVER")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) *error = std::string("only the ") + driver + " video driver is available";
     return false;
   }
   return true;

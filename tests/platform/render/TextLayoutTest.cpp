@@ -107,6 +107,10 @@ TEST(FontLoadTest, RejectsMissingFilesAndNonFonts) {
   EXPECT_THROW(Font::Load("/nonexistent/font.ttf"), std::runtime_error);
   EXPECT_THROW(Font(std::vector<std::uint8_t>(100, 7)), std::runtime_error);
   EXPECT_THROW(Font(std::vector<std::uint8_t>{}), std::runtime_error);
+  // A real header whose table directory points past the end of the data.
+  std::vector<std::uint8_t> cut = {0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0, 0, 0, 0, 0, 0,
+                                   'h', 'e', 'a', 'd', 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0, 0, 0x36};
+  EXPECT_THROW(Font(std::move(cut)), std::runtime_error);
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+// Screen and particle effects: weather that follows the camera deterministically, a blood burst
+// that falls and ends, and a scope overlay that leaves its window clear.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/render/models/BloodSplash.h"
+#include "platform/render/models/ScopeOverlay.h"
+#include "platform/render/models/SkyPresets.h"
+#include "platform/render/models/WeatherParticles.h"
+
+namespace bw::render::models {
+namespace {
+
+glm::vec3 Pos(const Instance& i) { return glm::vec3(i.model[3]); }
+
+TEST(WeatherParticlesTest, DeterministicAndAlwaysInsideTheBoxAroundTheCentre) {
+  for (PrecipitationKind kind : {PrecipitationKind::Snow, PrecipitationKind::Rain}) {
+    const WeatherParticles a(kind, 300, 9, 20.0f, 15.0f), b(kind, 300, 9, 20.0f, 15.0f);
+    for (float t : {0.0f, 1.5f, 40.0f}) {
+      for (const glm::vec3& centre : {glm::vec3(0.0f), glm::vec3(1234.5f, 50.0f, -777.0f)}) {
+        const auto ia = a.InstancesAt(t, centre, {2.0f, 0.0f, 1.0f});
+        const auto ib = b.InstancesAt(t, centre, {2.0f, 0.0f, 1.0f});
+        ASSERT_EQ(ia.size(), 300u);
+        for (std::size_t i = 0; i < ia.size(); ++i) {
+          EXPECT_EQ(ia[i].model, ib[i].model);
+          const glm::vec3 d = Pos(ia[i]) - centre;
+          EXPECT_LE(std::fabs(d.x), 20.0f + 1e-2f);
+          EXPECT_LE(std::fabs(d.z), 20.0f + 1e-2f);
+          EXPECT_LE(std::fabs(d.y), 15.0f);
+        }
+      }
+    }
+  }
+  EXPECT_THROW(WeatherParticles(PrecipitationKind::Snow, -1, 1), std::invalid_argument);
+}
+
+TEST(WeatherParticlesTest, ParticlesFallAndStayPutInTheWorldAsTheCameraMovesALittle) {
+  const WeatherParticles rain(PrecipitationKind::Rain, 50, 4, 20.0f, 15.0f);
+  const auto now = rain.InstancesAt(1.0f, glm::vec3(0.0f));
+  const auto later = rain.InstancesAt(1.05f, glm::vec3(0.0f));
+  int fell = 0;
+  for (std::size_t i = 0; i < now.size(); ++i) fell += Pos(later[i]).y < Pos(now[i]).y ? 1 : 0;
+  EXPECT_GT(fell, 40);  // a few wrap from the bottom back to the top
+  // Stepping the camera half a metre moves particles in the wrap window only, not with it.
+  const auto moved = rain.InstancesAt(1.0f, glm::vec3(0.5f, 0.0f, 0.0f));
+  int still = 0;
+  for (std::size_t i = 0; i < now.size(); ++i) still += std::fabs(Pos(moved[i]).x - Pos(now[i]).x) < 1e-3f ? 1 : 0;
+  EXPECT_GT(still, 45);
+}
+
+TEST(BloodSplashTest, BurstsFallsShrinksAndEnds) {
+  const glm::vec3 origin(5.0f, 1.0f, 5.0f);
+  EXPECT_EQ(BloodSplashInstances(3, origin, {0, 0, -1}, 0.2f), BloodSplashInstances(3, origin, {0, 0, -1}, 0.2f));
+  EXPECT_TRUE(BloodSplashInstances(3, origin, {0, 0, -1}, kBloodSplashLifetime).empty());
+  EXPECT_TRUE(BloodSplashInstances(3, origin, {0, 0, -1}, -0.1f).empty());
+  const auto early = BloodSplashInstances(3, origin, {0, 0, -1}, 0.05f);
+  const auto late = BloodSplashInstances(3, origin, {0, 0, -1}, 0.7f);
+  ASSERT_EQ(early.size(), late.size());
+  float earlyY = 0, lateY = 0, earlyZ = 0, lateZ = 0;
+  for (std::size_t i = 0; i < early.size(); ++i) {
+    earlyY += Pos(early[i]).y;
+    lateY += Pos(late[i]).y;
+    earlyZ += Pos(early[i]).z;
+    lateZ += Pos(late[i]).z;
+    EXPECT_LT(glm::length(glm::vec3(late[i].model[0])), glm::length(glm::vec3(early[i].model[0])));
+  }
+  EXPECT_LT(lateY, earlyY);  // gravity wins
+  EXPECT_LT(lateZ, earlyZ);  // sprayed along the shot
+}
+
+TEST(ScopeOverlayTest, BlacksOutAroundAClearWindow) {
+  UiDrawList list;
+  const float w = 1280, h = 720;
+  AppendScopeOverlay(list, w, h);
+  ASSERT_EQ(list.triangles.size(), 1u);
+  const auto& v = list.triangles[0].vertices;
+  ASSERT_EQ(v.size() % 3, 0u);
+  const glm::vec2 c(w / 2, h / 2);
+  const float r = std::min(w, h) * ScopeStyle{}.windowFraction;
+  float far = 0.0f;
+  for (const UiVertex& p : v) {
+    const float d = glm::distance(p.position, c);
+    EXPECT_GE(d, r * 0.9f);  // nothing drawn over the middle of the window
+    if (d < r * 0.95f) {
+      EXPECT_EQ(p.colour.a, 0.0f);
+    }
+    far = std::max(far, d);
+  }
+  EXPECT_GE(far, glm::length(c));  // the black reaches past the corners
+  EXPECT_GE(list.quads.size(), 6u);  // hairlines, posts and the dot
+  for (const UiQuad& q : list.quads) {
+    EXPECT_GT(q.layer, list.triangles[0].layer);
+  }
+}
+
+TEST(SkyPresetsTest, EveryWeatherHasMatchingFogAndADownwardSun) {
+  for (const char* name : {"clear", "overcast", "dusk", "snow", "rain"}) {
+    SCOPED_TRACE(name);
+    const Atmosphere a = AtmosphereFor(ParseWeather(name));
+    EXPECT_LT(a.light.direction.y, 0.0f);
+    EXPECT_LT(glm::distance(a.fog.colour, a.sky.horizon), 0.25f);
+    EXPECT_LT(a.fog.start, a.fog.end);
+  }
+  EXPECT_THROW(ParseWeather("hail"), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace bw::render::models

@@ -1,0 +1,99 @@
+// Renderer on a real GL context: draws a frame and reads it back. Needs a display (Xvfb is
+// enough); without one the drawing test is skipped and the error path is checked instead.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TestAssets.h"
+#include "platform/render/Window.h"
+
+namespace bw::render {
+namespace {
+
+TEST(WindowTest, WithoutADisplayOpenSaysSoAndSuggestsHeadless) {
+  if (Window::VideoAvailable()) GTEST_SKIP() << "a display is available here";
+  try {
+    Window::Open(WindowOptions{});
+    FAIL() << "Open should have thrown";
+  } catch (const NoDisplayError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("No display"), std::string::npos);
+    EXPECT_NE(what.find("--headless"), std::string::npos);
+  }
+}
+
+TEST(RendererDisplayTest, DrawsCullsAndReadsBackAFrame) {
+  if (!Window::VideoAvailable()) GTEST_SKIP() << "no display: SDL video cannot start";
+  std::unique_ptr<Window> window;
+  try {
+    WindowOptions opts;
+    opts.width = 160;
+    opts.height = 120;
+    opts.hidden = true;
+    opts.vsync = false;
+    window = Window::Open(opts);
+  } catch (const std::exception& e) {
+    GTEST_SKIP() << "no GL 3.3 context: " << e.what();
+  }
+  Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  MeshBuilder b;
+  b.Box({1.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 0.0f});
+  const MeshId box = renderer.AddMesh(b.Build());
+
+  RenderFrame frame;
+  const glm::ivec2 size = window->DrawableSize();
+  frame.camera.viewport = {0, 0, size.x, size.y};
+  frame.light.ambient = glm::vec3(1.0f);  // no sun: the box face shows 0.7 of its red (sky light from the side)
+  frame.light.colour = glm::vec3(0.0f);
+  frame.fog.start = 500.0f;
+  frame.fog.end = 600.0f;
+  frame.draws.push_back({box, glm::translate(glm::mat4(1.0f), {0, 0, -3}), glm::vec4(1.0f)});
+  frame.draws.push_back({box, glm::translate(glm::mat4(1.0f), {0, 0, 5}), glm::vec4(1.0f)});  // behind
+  frame.ui.AddQuad({0, 0, 20, 20}, {0.0f, 1.0f, 0.0f, 1.0f});
+  std::vector<Instance> many(50);
+  for (std::size_t i = 0; i < many.size(); ++i) {
+    many[i].model = glm::translate(glm::mat4(1.0f), {static_cast<float>(i) * 10.0f - 250.0f, 0, 40});
+  }
+  frame.batches.push_back({renderer.AddInstanceSet(box, many, 30.0f), 0.0f, 0.0f});  // all behind
+
+  renderer.Draw(frame);
+  const RgbaImage img = renderer.ReadPixels();
+  ASSERT_EQ(img.width, size.x);
+  ASSERT_EQ(img.height, size.y);
+  const std::uint8_t* centre = img.At(size.x / 2, size.y / 2);
+  EXPECT_NEAR(centre[0], 178, 6);
+  EXPECT_LT(centre[1], 60);
+  const std::uint8_t* corner = img.At(size.x * 5 / 1000 + 2, 2);
+  EXPECT_GT(corner[1], 200);
+  EXPECT_LT(corner[0], 60);
+  const std::uint8_t* sky = img.At(size.x - 3, 3);
+  EXPECT_GT(sky[2], sky[0]);  // blue sky above the horizon
+  EXPECT_EQ(renderer.LastStats().meshDrawsCulled, 1);
+  EXPECT_EQ(renderer.LastStats().chunksDrawn, 0);
+  EXPECT_GT(renderer.LastStats().chunksCulled, 0);
+  EXPECT_THROW(renderer.AddInstanceSet(999, many), std::out_of_range);
+
+  const std::string path = (std::filesystem::temp_directory_path() / "bw_render_test.png").string();
+  WritePng(path, img);
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
+  std::filesystem::remove(path);
+}
+
+TEST(ImageTest, CheckedAccessAndPngErrors) {
+  RgbaImage img{2, 2, std::vector<std::uint8_t>(16, 9)};
+  EXPECT_EQ(img.At(1, 1)[0], 9);
+  EXPECT_THROW(img.At(2, 0), std::out_of_range);
+  EXPECT_THROW(img.At(0, -1), std::out_of_range);
+  RgbaImage broken{4, 4, std::vector<std::uint8_t>(3)};
+  EXPECT_THROW(WritePng("/tmp/never.png", broken), std::runtime_error);
+  EXPECT_THROW(WritePng("/nonexistent-dir/x.png", img), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace bw::render
