@@ -1,7 +1,7 @@
 // ANALYTICS: the three level reports. Each reads "levelNumber" for the debug line and again for
 // the event, as the reports have always done, so both show the number stored at that moment.
 // Depends on: ANALYTICS.h, the engine (Engine, Guard, Log, TypeRegistry), the analytics SDK
-// stand-in.
+// stand-in, ProgressKeys.h.
 #include "services/ANALYTICS.h"
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "platform/engine/Guard.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeRegistry.h"
+#include "progress/ProgressKeys.h"
 
 namespace bw {
 
@@ -18,12 +19,10 @@ Ref<ANALYTICS> ANALYTICS::instance;
 
 namespace {
 
-constexpr const char* kLevelNumberKey = "levelNumber";
-
 // Debug line, then the event, both the prefix followed directly by the stored level number.
 void Report(const char* prefix) {
-  DebugWrite(prefix + std::to_string(Settings().GetInt(kLevelNumberKey)));
-  analytics::Analytics::LogEvent(prefix + std::to_string(Settings().GetInt(kLevelNumberKey)));
+  DebugWrite(prefix + std::to_string(Settings().GetInt(progress::kLevelNumber)));
+  analytics::Analytics::LogEvent(prefix + std::to_string(Settings().GetInt(progress::kLevelNumber)));
 }
 
 }  // namespace
