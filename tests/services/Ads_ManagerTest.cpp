@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,26 @@ TEST_F(AdsManagerTest, FailingSdkStartIsNotRetriedAndRequestsNothing) {
   EXPECT_EQ(RequestCount(), 0u);
   EXPECT_EQ(m.ViewNamed("smallbannerView"), nullptr);
   EXPECT_FALSE(MobileAds::IsInitialized());
+}
+
+// A device that cannot tell whether it is online is treated as online.
+class UnsureHooks : public RecordingHooks {
+ public:
+  bool InternetReachable() override { throw std::runtime_error("reachability unknown"); }
+};
+
+TEST_F(AdsManagerTest, FailingReachabilityQueryCountsAsOnline) {
+  engine_.reset();
+  EngineConfig cfg;
+  cfg.assetsDir = AssetsDir();
+  cfg.hooks = std::make_unique<UnsureHooks>();
+  engine_ = std::make_unique<Engine>(std::move(cfg));
+  engine_->log().SetSink([](std::string_view) {});
+  Ads_Manager& m = AddManager();
+  EXPECT_TRUE(m.IsInternetConnection());
+  Frames(1);
+  EXPECT_TRUE(m.isAdInitialized);
+  EXPECT_EQ(RequestCount(), 7u);
 }
 
 TEST_F(AdsManagerTest, InterstitialIsRequestedAgainOnlyWhenClosed) {
