@@ -152,6 +152,8 @@ int main(int argc, char** argv) {
   std::vector<TileIds> terrain;
   TerrainStyle terrainStyle;
   terrainStyle.skirtDepth = 1.5f;
+  const Weather weather = ParseWeather(o.weather);
+  if (weather == Weather::Snow) terrainStyle.snowLine = -1.0f;  // a winter level: snow on all but cliffs
   for (const TerrainTile& tile : BuildTerrainLodTiles(field, 8, {1, 2, 4}, terrainStyle)) {
     terrainTris += static_cast<long long>(tile.lods[0].TriangleCount());
     TileIds ids{tile.bounds, {}};
@@ -277,7 +279,6 @@ int main(int argc, char** argv) {
               BuildRifle(kAllRifles[o.rifle]).TriangleCount());
   const MeshId blood = renderer.AddMesh(BuildBloodDropMesh());
   const MeshId bullet = renderer.AddMesh(BuildBullet());
-  const Weather weather = ParseWeather(o.weather);
   const bool snowing = weather == Weather::Snow, raining = weather == Weather::Rain;
   const MeshId flake = renderer.AddMesh(snowing ? BuildSnowflakeMesh() : BuildRaindropMesh());
   WeatherParticles precipitation(snowing ? PrecipitationKind::Snow : PrecipitationKind::Rain,

@@ -11,6 +11,13 @@
 namespace bw::render {
 namespace {
 
+// Quits video, and SDL as a whole when nothing else uses it, so its helpers (the session bus
+// connection among them) are released too.
+void StopVideo() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
 // SDL keeps a count per subsystem, so every successful Open is balanced by one Quit.
 // Without a display SDL may quietly fall back to its offscreen or dummy driver; unless someone
 // asked for that driver by name, that counts as "no display" so players get the clear message.
@@ -22,7 +29,7 @@ bool StartVideo(std::string* error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool fallback = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (fallback && !std::getenv("SDL_VIDEODRIVER")) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    StopVideo();
     if (error) *error = std::string("only the ") + driver + " video driver is available";
     return false;
   }
@@ -33,7 +40,7 @@ bool StartVideo(std::string* error) {
 
 bool Window::VideoAvailable() {
   if (!StartVideo(nullptr)) return false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  StopVideo();
   return true;
 }
 
@@ -61,14 +68,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
                                         flags);
   if (!window) {
     const std::string why = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    StopVideo();
     throw std::runtime_error("Could not create the game window: " + why);
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
     const std::string why = SDL_GetError();
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    StopVideo();
     throw std::runtime_error("Could not create an OpenGL 3.3 core context: " + why);
   }
   std::unique_ptr<Window> out(new Window(window, context, options.fullscreen));
@@ -82,7 +89,7 @@ Window::Window(SDL_Window* window, void* context, bool fullscreen)
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  StopVideo();
 }
 
 void Window::SetFullscreen(bool fullscreen) {

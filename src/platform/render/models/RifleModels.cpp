@@ -3,6 +3,7 @@
 #include "platform/render/models/RifleModels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -50,9 +51,14 @@ void Scope(MeshBuilder& b, float z0, float z1, float y, float tube, float object
 }
 
 void Butt(MeshBuilder& b, const glm::vec3& wood, float drop, float len, bool pad) {
-  // The butt slopes down from the wrist; a recoil pad caps it.
-  Slab(b, 0.06f + len, 0.06f, -0.035f - drop * 0.5f, 0.12f, 0.042f, wood, -6.0f - drop * 60.0f);
-  if (pad) Slab(b, 0.075f + len, 0.06f + len, -0.04f - drop, 0.13f, 0.044f, glm::vec3(0.06f), 0.0f);
+  // One deep slab tipped so the heel sits lower than the wrist, the way a stock drops to the
+  // shoulder; a recoil pad caps it.
+  const float tilt = 4.0f + drop * 100.0f;
+  Slab(b, 0.06f + len, 0.06f, -0.04f - drop * 0.5f, 0.1f, 0.042f, wood, tilt);
+  if (pad) {
+    Slab(b, 0.075f + len, 0.06f + len, -0.04f - drop * 0.5f - len * 0.5f * std::sin(glm::radians(tilt)), 0.105f,
+         0.044f, glm::vec3(0.06f), tilt);
+  }
 }
 
 MeshData Ranger() {
