@@ -46,6 +46,9 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
   routines_.Clear();
+  // A caller may still hold a load; its half-built scene belongs to this engine's registry and
+  // must go now, not later under whichever engine runs by then.
+  for (auto& l : loads_) l->builder_.reset();
   loads_.clear();
   current_.reset();
   persistent_.reset();
@@ -366,7 +369,7 @@ void Engine::StepLoads() {
     op->error_ = e.what();
     op->done_ = true;
     op->builder_.reset();
-    loads_.erase(loads_.begin());
+    std::erase(loads_, op);  // by identity: the load may already be off the queue
     log_.Write(std::string("scene load failed: ") + e.what());
   }
 }
