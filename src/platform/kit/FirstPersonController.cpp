@@ -1,0 +1,139 @@
+// The walking player. Depends on: Engine, Camera, Terrain, PhysicsSystem, PlayerInput.
+#include "platform/kit/FirstPersonController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/kit/PlayerInput.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Terrain.h"
+
+namespace bw::kit {
+
+void FirstPersonController::Register(TypeRegistry& r) {
+  r.Add<FirstPersonController>("FirstPersonController")
+      .Field("cameraObject", &FirstPersonController::cameraObject)
+      .Field("walkSpeed", &FirstPersonController::walkSpeed)
+      .Field("lookSensitivity", &FirstPersonController::lookSensitivity)
+      .Field("radius", &FirstPersonController::radius)
+      .Field("height", &FirstPersonController::height)
+      .Field("minPitch", &FirstPersonController::minPitch)
+      .Field("maxPitch", &FirstPersonController::maxPitch)
+      .Field("boundsCenter", &FirstPersonController::boundsCenter)
+      .Field("boundsRadius", &FirstPersonController::boundsRadius)
+      .Field("boundsExtents", &FirstPersonController::boundsExtents);
+}
+
+SceneObject* FirstPersonController::CameraObject() const {
+  if (SceneObject* o = cameraObject.get()) return o;
+  for (const auto& ch : gameObject().children())
+    if (ch->GetComponent<Camera>()) return ch.get();
+  return nullptr;
+}
+
+namespace {
+// Euler angles read back lie in [0, 360); the controller keeps pitch in (-180, 180].
+float Signed(float deg) { return deg > 180.0f ? deg - 360.0f : deg; }
+}  // namespace
+
+void FirstPersonController::OnStart() {
+  if (!lookRead_) {
+    yaw_ = Signed(gameObject().localEulerAngles().y);
+    if (SceneObject* cam = CameraObject()) pitch_ = std::clamp(Signed(cam->localEulerAngles().x), minPitch, maxPitch);
+    lookRead_ = true;
+  }
+  PlaceAt(gameObject().position());
+}
+
+void FirstPersonController::SetLook(float yawDeg, float pitchDeg) {
+  yaw_ = std::fmod(yawDeg, 360.0f);
+  pitch_ = std::clamp(pitchDeg, minPitch, maxPitch);
+  lookRead_ = true;
+  ApplyLook();
+}
+
+void FirstPersonController::ApplyLook() {
+  gameObject().SetLocalEulerAngles(Vec3(0.0f, yaw_, 0.0f));
+  if (SceneObject* cam = CameraObject()) cam->SetLocalEulerAngles(Vec3(pitch_, 0.0f, 0.0f));
+}
+
+void FirstPersonController::LookAt(const Vec3& target) {
+  // The camera may sit off the turning axis, so its position depends on the yaw: a few rounds
+  // settle it.
+  for (int round = 0; round < 3; ++round) {
+    SceneObject* cam = CameraObject();
+    const Vec3 from = cam ? cam->position() : gameObject().position();
+    Vec3 d = target - from;
+    if (glm::length(d) < 1e-5f) return;
+    // Into the space the player turns in (its parent's), where yaw is measured.
+    if (SceneObject* parent = gameObject().parent()) d = glm::inverse(parent->rotation()) * d;
+    d = glm::normalize(d);
+    const float yawDeg = glm::degrees(std::atan2(-d.x, -d.z));
+    const float pitchDeg = glm::degrees(std::asin(std::clamp(d.y, -1.0f, 1.0f)));
+    SetLook(yawDeg, pitchDeg);
+  }
+}
+
+Vec3 FirstPersonController::ClampToBounds(Vec3 p) const {
+  if (boundsRadius > 0.0f) {
+    Vec3 off(p.x - boundsCenter.x, 0.0f, p.z - boundsCenter.z);
+    const float d = glm::length(off);
+    if (d > boundsRadius) {
+      off *= boundsRadius / d;
+      p.x = boundsCenter.x + off.x;
+      p.z = boundsCenter.z + off.z;
+    }
+  }
+  if (boundsExtents.x > 0.0f && boundsExtents.z > 0.0f) {
+    p.x = std::clamp(p.x, boundsCenter.x - boundsExtents.x, boundsCenter.x + boundsExtents.x);
+    p.z = std::clamp(p.z, boundsCenter.z - boundsExtents.z, boundsCenter.z + boundsExtents.z);
+  }
+  return p;
+}
+
+Vec3 FirstPersonController::Constrain(Vec3 p) const {
+  p = ClampToBounds(p);
+  Terrain* ground = Terrain::Active();
+  if (ground) p.y = ground->HeightAt(p.x, p.z);
+  if (PhysicsSystem* sys = PhysicsSystem::Current()) {
+    physics::QueryFilter filter;
+    filter.ignore_heightfields = true;
+    filter.ignore_kinematic = true;
+    const float h = std::max(height, 2.0f * radius);
+    const Vec3 centre(p.x, p.y + 0.5f * h, p.z);
+    const Vec3 out = sys->world().ResolveCapsule(centre, radius, h, filter);
+    p.x = out.x;
+    p.z = out.z;
+    // The push never takes the player out of the level.
+    p = ClampToBounds(p);
+    if (ground) p.y = ground->HeightAt(p.x, p.z);
+  }
+  return p;
+}
+
+void FirstPersonController::PlaceAt(const Vec3& p) { gameObject().SetPosition(Constrain(p)); }
+
+void FirstPersonController::OnUpdate() {
+  PlayerInput& in = PlayerInput::Current();
+  if (in.lookDX != 0.0f || in.lookDY != 0.0f) {
+    SetLook(yaw_ + in.lookDX * lookSensitivity, pitch_ + in.lookDY * lookSensitivity);
+    in.lookDX = 0.0f;
+    in.lookDY = 0.0f;
+  }
+  const float dt = static_cast<float>(GameTime().deltaTime());
+  Vec3 move(in.moveX, 0.0f, -in.moveY);  // forward is -Z
+  if (glm::length(move) > 1.0f) move = glm::normalize(move);
+  Vec3 p = gameObject().position();
+  if (dt > 0.0f && glm::length(move) > 0.0f) {
+    // The player's own turn is yaw only, so its world rotation walks it level.
+    Vec3 step = gameObject().rotation() * move;
+    step.y = 0.0f;
+    if (glm::length(step) > 1e-6f) p += glm::normalize(step) * (glm::length(move) * walkSpeed * dt);
+  }
+  gameObject().SetPosition(Constrain(p));
+}
+
+}  // namespace bw::kit

@@ -1,0 +1,59 @@
+// FirstPersonController: the walking player. It turns the player about Y (yaw) and its camera
+// child about X (pitch) from the look input, walks on the level's terrain at its height, is
+// pushed out of trees and rocks (static colliders; the ground and moving things do not block)
+// and stays inside the level's bounds: a circle when boundsRadius > 0, a box when
+// boundsExtents has positive x and z, both when both are set.
+// Depends on: engine Component, physics (Terrain, PhysicsSystem), PlayerInput.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+
+namespace bw {
+class TypeRegistry;
+class Terrain;
+}  // namespace bw
+
+namespace bw::kit {
+
+class FirstPersonController : public Component {
+ public:
+  static void Register(TypeRegistry& r);
+
+  // Scene data.
+  ObjectRef cameraObject;  // the pitching child; unassigned: the first child with a Camera
+  float walkSpeed = 4.0f;  // metres per second of scaled time
+  float lookSensitivity = 1.0f;
+  float radius = 0.4f;
+  float height = 1.8f;
+  float minPitch = -80.0f;
+  float maxPitch = 80.0f;
+  Vec3 boundsCenter{0.0f};
+  float boundsRadius = 0.0f;
+  Vec3 boundsExtents{0.0f};  // half sizes along x and z
+
+  void OnStart() override;
+  void OnUpdate() override;
+
+  float yaw() const { return yaw_; }
+  float pitch() const { return pitch_; }
+  // Sets the look (degrees); pitch is held inside its limits.
+  void SetLook(float yawDeg, float pitchDeg);
+  // Turns player and camera so that the camera's centre points at `target` (world).
+  void LookAt(const Vec3& target);
+  // Puts the player at (x, z) of `p`, on the ground and inside the bounds.
+  void PlaceAt(const Vec3& p);
+  // The camera child (nullptr when there is none).
+  SceneObject* CameraObject() const;
+
+ private:
+  Vec3 Constrain(Vec3 p) const;
+  Vec3 ClampToBounds(Vec3 p) const;
+  void ApplyLook();
+  float yaw_ = 0.0f;
+  float pitch_ = 0.0f;
+  bool lookRead_ = false;
+};
+
+}  // namespace bw::kit

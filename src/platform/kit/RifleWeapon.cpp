@@ -1,0 +1,144 @@
+// The first-person rifle. Depends on: Engine, Camera, AudioSource, RifleCatalog, Shot,
+// AnimalAI, WeaponSway, PlayerInput.
+#include "platform/kit/RifleWeapon.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/kit/AnimalAI.h"
+#include "platform/kit/PlayerInput.h"
+#include "platform/kit/WeaponSway.h"
+
+namespace bw::kit {
+
+void RifleWeapon::Register(TypeRegistry& r) {
+  r.Add<RifleWeapon>("RifleWeapon")
+      .Field("rifleIndex", &RifleWeapon::rifleIndex)
+      .Field("shotMarker", &RifleWeapon::shotMarker)
+      .Field("fpsCamera", &RifleWeapon::fpsCamera)
+      .Field("alertRadius", &RifleWeapon::alertRadius)
+      .Op("Fire", &RifleWeapon::Fire)
+      .Op("PressZoom", &RifleWeapon::PressZoom)
+      .Op("Reload", &RifleWeapon::Reload);
+}
+
+const RifleDef& RifleWeapon::rifle() const { return Rifle(rifleIndex); }
+
+void RifleWeapon::OnStart() {
+  if (rounds_ < 0) rounds_ = rifle().magazine;
+}
+
+void RifleWeapon::OnEnable() {
+  // The holder's sway follows whichever rifle is in hand.
+  for (SceneObject* o = &gameObject(); o; o = o->parent())
+    if (auto* sway = o->GetComponent<WeaponSway>()) {
+      // The holder drifts amount * 40 degrees; the catalogue gives the drift in degrees.
+      sway->amount = rifle().swayAmount / 40.0f;
+      break;
+    }
+}
+
+Camera* RifleWeapon::ShotCamera() const {
+  if (SceneObject* o = fpsCamera.get()) return o->GetComponent<Camera>();
+  Camera* best = nullptr;
+  for (Component* c : engine().createdComponents())
+    if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->isActiveAndEnabled() && !cam->gameObject().destroyPending())
+      if (!best || cam->depth > best->depth || (cam->depth == best->depth && cam->sequence() > best->sequence())) best = cam;
+  return best;
+}
+
+RifleWeapon* RifleWeapon::Current() {
+  RifleWeapon* best = nullptr;
+  for (Component* c : engine().createdComponents())
+    if (auto* w = dynamic_cast<RifleWeapon*>(c); w && w->isActiveAndEnabled() && !w->gameObject().destroyPending())
+      if (!best || w->sequence() > best->sequence()) best = w;
+  return best;
+}
+
+void RifleWeapon::Tick() {
+  if (rounds_ < 0) rounds_ = rifle().magazine;
+  if (reloading_ && GameTime().time() >= reloadDone_) {
+    reloading_ = false;
+    rounds_ = rifle().magazine;
+  }
+}
+
+bool RifleWeapon::reloading() {
+  Tick();
+  return reloading_;
+}
+
+bool RifleWeapon::ready() {
+  Tick();
+  return !reloading_ && rounds_ > 0 && GameTime().time() >= nextShot_;
+}
+
+void RifleWeapon::SetZoom(bool on) {
+  zoomed_ = on;
+  Camera* cam = ShotCamera();
+  if (!cam) return;
+  if (on) {
+    normalFov_ = cam->fieldOfView;
+    cam->fieldOfView = rifle().zoomFov;
+  } else {
+    cam->fieldOfView = normalFov_;
+  }
+}
+
+void RifleWeapon::PressZoom() {
+  if (reloading()) return;
+  SetZoom(!zoomed_);
+  OnZoomToggled(zoomed_);
+}
+
+void RifleWeapon::Reload() {
+  Tick();
+  if (reloading_ || rounds_ >= rifle().magazine) return;
+  reloading_ = true;
+  reloadDone_ = GameTime().time() + rifle().reloadTime;
+  // The scope comes off for the reload; this is the kit's own doing, not a press.
+  if (zoomed_) SetZoom(false);
+}
+
+void RifleWeapon::AlertAnimals(const Vec3& from) {
+  const float r2 = alertRadius * alertRadius;
+  for (Component* c : engine().createdComponents())
+    if (auto* ai = dynamic_cast<AnimalAI*>(c); ai && ai->isActiveAndEnabled()) {
+      const Vec3 d = ai->gameObject().position() - from;
+      if (glm::dot(d, d) <= r2) ai->HearShot(from);
+    }
+}
+
+bool RifleWeapon::Fire() {
+  if (!ready()) return false;
+  const RifleDef& def = rifle();
+  Camera* cam = ShotCamera();
+  if (!cam) return false;
+  // Everything the shot does besides the damage happens first: a fault in the damage routine's
+  // hook must not leave the rifle loaded forever or the marker behind.
+  --rounds_;
+  nextShot_ = GameTime().time() + def.fireInterval;
+  const Vec3 origin = cam->gameObject().position();
+  const Vec3 dir = cam->gameObject().forward();
+  lastHit_ = CastShot(origin, dir, def.range);
+  lastOutcome_ = lastHit_ ? ShotOutcome::Scenery : ShotOutcome::Miss;
+  if (SceneObject* marker = shotMarker.get()) {
+    marker->SetPosition(origin);
+    marker->SetRotation(LookRotation(lastHit_ ? lastHit_->point - origin : dir));
+  }
+  if (auto* sound = gameObject().GetComponent<AudioSource>()) sound->Play();
+  AlertAnimals(origin);
+  if (rounds_ == 0) Reload();
+  if (lastHit_) lastOutcome_ = ApplyShotHit(*lastHit_, def.damage);
+  return true;
+}
+
+void RifleWeapon::OnUpdate() {
+  Tick();
+  PlayerInput& in = PlayerInput::Current();
+  if (in.TakeZoom()) PressZoom();
+  if (in.TakeFire()) Fire();
+}
+
+}  // namespace bw::kit
