@@ -19,6 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/store/SettingsStore.h"
+#include "menu/MenuScenario.h"
 #include "services/ServicesScenario.h"
 
 namespace bw {
@@ -182,6 +183,7 @@ int RunApp(int argc, char** argv) {
     engine.log().SetSink([](std::string_view) {});
     ScenarioRunner runner(engine, boot, [&](double dt) { engine.Frame(dt); });
     RegisterServicesScenario(runner);
+    AddMenuScenarioCommands(runner);
     return runner.Run(o.scenario, std::cout);
   }
   try {
