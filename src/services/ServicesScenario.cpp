@@ -21,14 +21,14 @@ void Need(const std::vector<Token>& a, size_t n, const char* usage) {
 }
 
 // The view in the slot field "TYPE.FIELD", or nullptr when the slot holds none.
-ads::BannerView* SlotView(ScenarioRunner& r, const std::string& spec) {
-  const size_t dot = spec.find('.');
-  if (dot == std::string::npos) throw ScenarioError("expected TYPE.FIELD, got '" + spec + "'");
-  const std::string type = spec.substr(0, dot);
+ads::BannerView* SlotView(ScenarioRunner& r, const std::string& slotName) {
+  const size_t dot = slotName.find('.');
+  if (dot == std::string::npos) throw ScenarioError("expected TYPE.FIELD, got '" + slotName + "'");
+  const std::string type = slotName.substr(0, dot);
   auto* manager = dynamic_cast<Ads_Manager*>(&r.Newest(type));
   if (!manager) throw ScenarioError(type + " is not the ad manager");
   try {
-    return manager->ViewNamed(spec.substr(dot + 1));
+    return manager->ViewNamed(slotName.substr(dot + 1));
   } catch (const MissingError& e) {
     throw ScenarioError(e.what());
   }
