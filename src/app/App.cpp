@@ -17,6 +17,8 @@
 #include "platform/analytics/Analytics.h"
 #include "app/Registration.h"
 #include "platform/engine/Engine.h"
+#include "platform/kit/KitScenario.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/store/SettingsStore.h"
 #include "menu/MenuScenario.h"
@@ -167,6 +169,7 @@ int RunApp(int argc, char** argv) {
   if (scripted) cfg.hooks = std::make_unique<RecordingHooks>();
   else cfg.hooks = std::make_unique<DesktopHooks>();
   Engine engine(std::move(cfg));
+  InstallPhysics(engine);
   RegisterAllTypes();
   std::unique_ptr<Sdks> sdks;
   try {
@@ -182,6 +185,7 @@ int RunApp(int argc, char** argv) {
     // Scripted runs keep the log for `expect log` and print only the verdict.
     engine.log().SetSink([](std::string_view) {});
     ScenarioRunner runner(engine, boot, [&](double dt) { engine.Frame(dt); });
+    AddKitScenarioCommands(runner);
     RegisterServicesScenario(runner);
     AddMenuScenarioCommands(runner);
     return runner.Run(o.scenario, std::cout);

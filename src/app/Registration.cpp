@@ -5,6 +5,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/EngineTypes.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/kit/KitTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "services/ServicesTypes.h"
 
@@ -15,6 +17,8 @@ void RegisterAllTypes() {
   RegisterEngineTypes(r);
   RegisterUiTypes(r);
   AudioSource::Register(r);
+  RegisterPhysicsTypes(r);
+  RegisterKitTypes(r);
   RegisterServicesTypes(r);
   RegisterMenuTypes(r);
 }
