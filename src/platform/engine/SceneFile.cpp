@@ -2,7 +2,9 @@
 // Depends on: nlohmann-json, TypeRegistry (to check component and field names).
 #include "platform/engine/SceneFile.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -30,6 +32,30 @@ std::string LineColumn(const std::string& text, size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
+// The parser's own explanation without its prefix: "syntax error while parsing ...".
+std::string ParseDetail(const nlohmann::json::parse_error& e) {
+  const std::string w = e.what();
+  const size_t col = w.find("column ");
+  const size_t colon = col == std::string::npos ? std::string::npos : w.find(": ", col);
+  return colon == std::string::npos ? std::string() : w.substr(colon + 2);
+}
+
+std::string MalformedReason(const nlohmann::json::parse_error& e) {
+  const std::string d = ParseDetail(e);
+  return d.empty() ? "malformed JSON" : "malformed JSON: " + d;
+}
+
+// A key as one step of a JSON pointer: "~" and "/" are written "~0" and "~1".
+std::string Step(const std::string& key) {
+  std::string out = "/";
+  for (char c : key) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+  return out;
+}
+
 std::string JoinPath(const std::string& base, const std::string& name) {
   return base.empty() ? name : base + "/" + name;
 }
@@ -43,9 +69,14 @@ struct Parser {
   }
 
   Vec3 ReadVec3(const json& j, const std::string& file, const std::string& where) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+    // Each number must also fit a float: a larger one would become infinity in the transform.
+    auto fits = [](const json& n) {
+      return n.is_number() && std::fabs(n.get<double>()) <= std::numeric_limits<float>::max();
+    };
+    if (!j.is_array() || j.size() != 3 || !fits(j[0]) || !fits(j[1]) || !fits(j[2]))
       Fail(file, where, "expected an array of three numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return {static_cast<float>(j[0].get<double>()), static_cast<float>(j[1].get<double>()),
+            static_cast<float>(j[2].get<double>())};
   }
 
   const json& Prefab(const std::string& name, const std::string& file, const std::string& where) {
@@ -63,7 +94,7 @@ struct Parser {
     try {
       doc = json::parse(text);
     } catch (const json::parse_error& e) {
-      Fail(path.string(), LineColumn(text, e.byte), "malformed JSON");
+      Fail(path.string(), LineColumn(text, e.byte), MalformedReason(e));
     }
     if (!doc.is_object() || !doc.contains("root") || !doc["root"].is_object())
       Fail(path.string(), "", "a prefab file must be an object with a \"root\" object");
@@ -75,7 +106,7 @@ struct Parser {
     if (!j.is_object()) Fail(file, where, "a component must be an object");
     for (auto it = j.begin(); it != j.end(); ++it)
       if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
-        Fail(file, where + "/" + it.key(), "unknown key '" + it.key() + "'");
+        Fail(file, where + Step(it.key()), "unknown key '" + it.key() + "'");
     if (!j.contains("type") || !j["type"].is_string()) Fail(file, where + "/type", "missing component type");
     ComponentDef c;
     c.type = j["type"].get<std::string>();
@@ -91,7 +122,7 @@ struct Parser {
       const json& f = j["fields"];
       if (!f.is_object()) Fail(file, where + "/fields", "fields must be an object");
       for (auto it = f.begin(); it != f.end(); ++it) {
-        const std::string fw = where + "/fields/" + it.key();
+        const std::string fw = where + "/fields" + Step(it.key());
         const FieldInfo* fi = t->FindField(it.key());
         if (!fi) Fail(file, fw, "unknown field '" + it.key() + "' of " + c.type);
         if (fi->isStatic || !fi->load) Fail(file, fw, "field '" + it.key() + "' of " + c.type + " cannot be set from a scene");
@@ -103,15 +134,18 @@ struct Parser {
 
   // Reads OBJECT `j` whose parent has scene path `parentPath`. `refBase` is where relative
   // references of this file start (the enclosing prefab root, or "" in a scene file).
+  // `asName`, when not empty, is the name the object takes in the scene (a prefab root takes
+  // its instance's name), so the paths below it are the ones the built scene will have.
   ObjectDef ReadObject(const json& j, const std::string& file, const std::string& where,
-                       const std::string& parentPath, const std::string& refBase, int depth) {
+                       const std::string& parentPath, const std::string& refBase, int depth,
+                       const std::string& asName = "") {
     static const char* kKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
                                   "components", "children", "prefab", "set"};
     if (!j.is_object()) Fail(file, where, "an object definition must be a JSON object");
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool known = false;
       for (const char* k : kKeys) known = known || it.key() == k;
-      if (!known) Fail(file, where + "/" + it.key(), "unknown key '" + it.key() + "'");
+      if (!known) Fail(file, where + Step(it.key()), "unknown key '" + it.key() + "'");
     }
 
     ObjectDef o;
@@ -122,13 +156,15 @@ struct Parser {
       const std::string pname = j["prefab"].get<std::string>();
       const json& pdoc = Prefab(pname, file, where + "/prefab");
       const std::string pfile = (prefabDir / (pname + ".json")).string();
-      std::string instName = pdoc["root"].value("name", pname);
+      const json& proot = pdoc["root"];
+      std::string instName = proot.contains("name") && proot["name"].is_string() ? proot["name"].get<std::string>() : pname;
       if (j.contains("name")) {
         if (!j["name"].is_string()) Fail(file, where + "/name", "expected a text");
         instName = j["name"].get<std::string>();
       }
+      if (!asName.empty()) instName = asName;  // a prefab whose root is another prefab's instance
       const std::string instPath = JoinPath(parentPath, instName);
-      o = ReadObject(pdoc["root"], pfile, "/root", parentPath, instPath, depth + 1);
+      o = ReadObject(proot, pfile, "/root", parentPath, instPath, depth + 1, instName);
       o.name = instName;
       ownBase = refBase;
     } else {
@@ -139,6 +175,7 @@ struct Parser {
       if (!j["name"].is_string()) Fail(file, where + "/name", "expected a text");
       o.name = j["name"].get<std::string>();
     }
+    if (!asName.empty()) o.name = asName;
     if (o.name.find('/') != std::string::npos) Fail(file, where + "/name", "object names cannot contain '/'");
     if (!j.contains("prefab")) {
       o.file = file;
@@ -178,7 +215,7 @@ struct Parser {
     if (!set.is_object()) Fail(file, where, "expected an object of \"Path#Type.field\": value");
     for (auto it = set.begin(); it != set.end(); ++it) {
       const std::string key = it.key();
-      const std::string kw = where + "/" + key;
+      const std::string kw = where + Step(key);
       const size_t hash = key.find('#');
       const size_t dot = key.rfind('.');
       if (hash == std::string::npos || dot == std::string::npos || dot < hash)
@@ -243,11 +280,11 @@ SceneDef ParseScene(const std::string& text, const std::string& file, const std:
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    throw SceneError(file, LineColumn(text, e.byte), "malformed JSON");
+    throw SceneError(file, LineColumn(text, e.byte), MalformedReason(e));
   }
   if (!doc.is_object()) throw SceneError(file, "", "a scene file must be a JSON object");
   for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "objects" && it.key() != "name") throw SceneError(file, "/" + it.key(), "unknown key '" + it.key() + "'");
+    if (it.key() != "objects" && it.key() != "name") throw SceneError(file, Step(it.key()), "unknown key '" + it.key() + "'");
   if (!doc.contains("objects") || !doc["objects"].is_array())
     throw SceneError(file, "/objects", "a scene file needs an \"objects\" array");
   SceneDef s;

@@ -2,7 +2,11 @@
 // Depends on: nlohmann-json, Routine.
 #include "platform/engine/TypeRegistry.h"
 
+#include <cxxabi.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -89,20 +93,28 @@ std::string Kind(const json& j) {
 }  // namespace
 
 int32_t ParseInt(const json& j) {
+  // Unsigned first: is_number_integer() is true for them too, and reading a value above the
+  // signed 64-bit range as signed would wrap it into range.
+  if (j.is_number_unsigned()) {
+    const uint64_t v = j.get<uint64_t>();
+    if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+      throw FieldError("integer " + std::to_string(v) + " does not fit 32 bits");
+    return static_cast<int32_t>(v);
+  }
   if (j.is_number_integer()) {
-    const long long v = j.get<long long>();
+    const int64_t v = j.get<int64_t>();
     if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
       throw FieldError("integer " + std::to_string(v) + " does not fit 32 bits");
     return static_cast<int32_t>(v);
   }
-  if (j.is_number_unsigned()) throw FieldError("integer does not fit 32 bits");
   throw FieldError("expected an integer, found " + Kind(j));
 }
 
 float ParseFloat(const json& j) {
   if (!j.is_number()) throw FieldError("expected a number, found " + Kind(j));
   const double d = j.get<double>();
-  if (!std::isfinite(d)) throw FieldError("expected a finite number");
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+    throw FieldError("number does not fit a float");
   return static_cast<float>(d);
 }
 
@@ -183,11 +195,37 @@ CallBinding ParseBinding(const json& j, FieldContext& ctx) {
   }
   if (b.args.size() != op->params.size())
     throw FieldError(b.component + "." + b.operation + " takes " + std::to_string(op->params.size()) + " argument(s)");
+  // Checked here so a wrong argument shows when the scene loads, not when the button is pressed.
+  for (size_t i = 0; i < b.args.size(); ++i) {
+    const Value& v = b.args[i];
+    const char* want = nullptr;
+    switch (op->params[i]) {
+      case ArgKind::Int: want = std::holds_alternative<int32_t>(v) ? nullptr : "an integer"; break;
+      case ArgKind::Float:
+        want = std::holds_alternative<float>(v) || std::holds_alternative<int32_t>(v) ? nullptr : "a number";
+        break;
+      case ArgKind::Bool: want = std::holds_alternative<bool>(v) ? nullptr : "true or false"; break;
+      case ArgKind::String: want = std::holds_alternative<std::string>(v) ? nullptr : "a text"; break;
+      case ArgKind::Object: want = "an object, which scene bindings cannot pass"; break;
+    }
+    if (want)
+      throw FieldError("argument " + std::to_string(i + 1) + " of " + b.component + "." + b.operation + " must be " + want);
+  }
   return b;
 }
 
 void ThrowNoComponent(const SceneObject& o, const char* type) {
-  throw FieldError("object '" + o.path() + "' has no component of the field's type (" + type + ")");
+  // Named as scene files name it when the type is registered, else by its C++ name.
+  std::string name;
+  for (const TypeInfo* t : TypeRegistry::Global().All())
+    if (std::strcmp(t->cppType.name(), type) == 0) name = t->name;
+  if (name.empty()) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(type, nullptr, nullptr, &status);
+    name = (status == 0 && d) ? d : type;
+    std::free(d);
+  }
+  throw FieldError("object '" + o.path() + "' has no component of the field's type (" + name + ")");
 }
 
 void ThrowArgs(std::string_view op, std::string_view why) {
