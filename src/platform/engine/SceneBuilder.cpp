@@ -97,6 +97,9 @@ bool SceneBuilder::Step(int budget) {
       --budget;
     }
   }
+  // Finishing needs no budget: a slice that did the last unit of work completes the scene, so a
+  // load does not wait an extra frame at full progress.
+  if (phase_ == Phase::Assign && assigned_ >= order_.size()) phase_ = Phase::Done;
   return phase_ == Phase::Done;
 }
 
