@@ -1,6 +1,7 @@
 // Type registration for the whole game. Depends on: every module's registration function.
 #include "app/Registration.h"
 
+#include "hunt/HuntTypes.h"
 #include "menu/MenuTypes.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/EngineTypes.h"
@@ -8,6 +9,7 @@
 #include "platform/kit/KitTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "progress/ProgressTypes.h"
 #include "services/ServicesTypes.h"
 
 namespace bw {
@@ -20,6 +22,9 @@ void RegisterAllTypes() {
   RegisterPhysicsTypes(r);
   RegisterKitTypes(r);
   RegisterServicesTypes(r);
+  // The progress placeholder "GUIManager" must come before the menu, whose GUIManager replaces it.
+  RegisterProgressTypes(r);
+  RegisterHuntTypes(r);
   RegisterMenuTypes(r);
 }
 
