@@ -119,7 +119,7 @@ void FirstPersonController::PlaceAt(const Vec3& p) { gameObject().SetPosition(Co
 void FirstPersonController::OnUpdate() {
   PlayerInput& in = PlayerInput::Current();
   if (in.lookDX != 0.0f || in.lookDY != 0.0f) {
-    SetLook(yaw_ + in.lookDX * lookSensitivity, pitch_ + in.lookDY * lookSensitivity);
+    SetLook(yaw_ - in.lookDX * lookSensitivity, pitch_ + in.lookDY * lookSensitivity);
     in.lookDX = 0.0f;
     in.lookDY = 0.0f;
   }

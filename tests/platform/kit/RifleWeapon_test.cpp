@@ -1,0 +1,107 @@
+// The rifle: fire interval, magazine and reload; the zoom toggle reported only at toggles and
+// the reload's own zoom drop left unreported; the shot marker.
+// Depends on: KitTestScene.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "KitTestScene.h"
+
+namespace bw {
+namespace {
+
+class ReportingRifle : public kit::RifleWeapon {
+ public:
+  std::vector<bool> reports;
+
+ protected:
+  void OnZoomToggled(bool zoomedIn) override { reports.push_back(zoomedIn); }
+};
+
+class RifleWeaponTest : public test::KitSceneTest {
+ protected:
+  void PressZoom() {
+    kit::PlayerInput::Current().zoomPressed = true;
+    Frames(1);
+  }
+};
+
+TEST_F(RifleWeaponTest, FiresAtItsIntervalEmptiesItsMagazineAndReloads) {
+  auto& w = Player({0, 0, 0}, 0);  // 0.9 s apart, 5 rounds, 2.2 s reload
+  Frames(1);
+  const kit::RifleDef& def = w.rifle();
+  ASSERT_EQ(def.magazine, 5);
+  EXPECT_TRUE(w.Fire());
+  EXPECT_FALSE(w.Fire()) << "too soon";
+  Advance(def.fireInterval - 0.1);
+  EXPECT_FALSE(w.Fire());
+  Advance(0.15);
+  EXPECT_TRUE(w.Fire());
+  for (int i = 0; i < 3; ++i) {
+    Advance(def.fireInterval + 0.02);
+    EXPECT_TRUE(w.Fire());
+  }
+  EXPECT_EQ(w.rounds(), 0);
+  EXPECT_TRUE(w.reloading()) << "an empty magazine reloads by itself";
+  Advance(def.fireInterval + 0.02);
+  EXPECT_FALSE(w.Fire()) << "still reloading";
+  Advance(def.reloadTime - def.fireInterval);
+  EXPECT_FALSE(w.reloading());
+  EXPECT_EQ(w.rounds(), 5);
+  EXPECT_TRUE(w.Fire());
+
+  // The fire press reaches the rifle through the player input, once.
+  Advance(def.fireInterval + 0.02);
+  kit::PlayerInput::Current().firePressed = true;
+  Frames(1);
+  EXPECT_EQ(w.rounds(), 3);
+  EXPECT_FALSE(kit::PlayerInput::Current().firePressed);
+}
+
+TEST_F(RifleWeaponTest, ZoomReportsOnlyItsTogglesAndTheReloadDropIsSilent) {
+  auto& w = Player<ReportingRifle>({0, 0, 0}, 2);
+  Frames(1);
+  const float normal = camera->fieldOfView;
+  PressZoom();
+  EXPECT_TRUE(w.zoomed());
+  EXPECT_FLOAT_EQ(camera->fieldOfView, w.rifle().zoomFov);
+  PressZoom();
+  EXPECT_FALSE(w.zoomed());
+  EXPECT_FLOAT_EQ(camera->fieldOfView, normal);
+  EXPECT_EQ(w.reports, (std::vector<bool>{true, false}));
+
+  PressZoom();
+  for (int i = 0; i < w.rifle().magazine; ++i) {
+    ASSERT_TRUE(w.Fire());
+    Advance(w.rifle().fireInterval + 0.02);
+  }
+  EXPECT_TRUE(w.reloading());
+  EXPECT_FALSE(w.zoomed()) << "the reload took the scope off";
+  EXPECT_FLOAT_EQ(camera->fieldOfView, normal);
+  EXPECT_EQ(w.reports, (std::vector<bool>{true, false, true})) << "and did not report it";
+
+  PressZoom();
+  EXPECT_FALSE(w.zoomed()) << "no zoom while reloading";
+  EXPECT_EQ(w.reports.size(), 3u);
+  Advance(w.rifle().reloadTime);
+  PressZoom();
+  EXPECT_TRUE(w.zoomed());
+  EXPECT_EQ(w.reports, (std::vector<bool>{true, false, true, true}));
+}
+
+TEST_F(RifleWeaponTest, TheShotMarkerStandsAtTheCameraFacingTheHit) {
+  auto& w = Player({0, 0, 0});
+  auto& deer = Deer("Deer", {3, 0, -30});
+  deer.gameObject().SetLocalEulerAngles({0, 90, 0});  // broadside, so the body is what is hit
+  Frames(1);
+  controller->LookAt(deer.gameObject().position() + deer.gameObject().rotation() * Vec3(0, 0.95f, 0.4f));
+  ASSERT_TRUE(w.Fire());
+  ASSERT_TRUE(w.lastHit());
+  const Vec3 cam = camera->gameObject().position();
+  EXPECT_LT(glm::length(marker->position() - cam), 1e-4f);
+  EXPECT_GT(glm::dot(marker->forward(), glm::normalize(w.lastHit()->point - cam)), 0.99999f);
+  EXPECT_EQ(w.lastOutcome(), kit::ShotOutcome::Direct);
+}
+
+}  // namespace
+}  // namespace bw
