@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -221,10 +222,10 @@ int main(int argc, char** argv) {
     // Full trees near the hunter, cheap ones beyond the detail distance.
     constexpr float kDetail = 45.0f;
     batches.push_back({renderer.AddInstanceSet(conifers[v], coniferSets[v], 24.0f), kDetail, 0.0f});
-    batches.push_back({renderer.AddInstanceSet(coniferFar[v], coniferSets[v], 80.0f), 0.0f, kDetail});
+    batches.push_back({renderer.AddInstanceSet(coniferFar[v], coniferSets[v], 48.0f), 0.0f, kDetail});
     batches.push_back({renderer.AddInstanceSet(broadleaves[v], broadleafSets[v], 24.0f), kDetail, 0.0f});
-    batches.push_back({renderer.AddInstanceSet(broadleafFar[v], broadleafSets[v], 80.0f), 0.0f, kDetail});
-    batches.push_back({renderer.AddInstanceSet(rocks[v], rockSets[v], 60.0f), 260.0f, 0.0f});
+    batches.push_back({renderer.AddInstanceSet(broadleafFar[v], broadleafSets[v], 48.0f), 0.0f, kDetail});
+    batches.push_back({renderer.AddInstanceSet(rocks[v], rockSets[v], 40.0f), 140.0f, 0.0f});
     batches.push_back({renderer.AddInstanceSet(grass[v], grassSets[v], 16.0f), 34.0f, 0.0f});
   }
   const MeshData waterMesh = BuildWaterSurface(field, waterLevel, 60);
@@ -310,6 +311,14 @@ int main(int argc, char** argv) {
   const int frames = std::max(1, o.frames);
   auto start = std::chrono::steady_clock::now();
   int measured = 0;
+  // CPU time per frame, which stays meaningful when other work shares the machine: the main
+  // thread (draw calls, vertex work) and the whole process (adds the rasteriser threads).
+  auto cpuMs = [](clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  };
+  double mainStart = 0.0, processStart = 0.0;
   for (int f = 0; f < frames; ++f) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
@@ -367,7 +376,11 @@ int main(int argc, char** argv) {
       WritePng(o.out, renderer.ReadPixels());
     }
     window->SwapBuffers();
-    if (f == 4) start = std::chrono::steady_clock::now();  // skip warm-up frames
+    if (f == 4) {  // skip warm-up frames
+      start = std::chrono::steady_clock::now();
+      mainStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+      processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    }
     if (f >= 5) {
       ++measured;
       const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -377,6 +390,11 @@ int main(int argc, char** argv) {
   std::printf("frames %d, %.1f fps at %dx%d; last frame: %d draw calls, %lld triangles, %d chunks drawn, %d culled, %d draws culled\n",
               frames, fps, o.width, o.height, stats.drawCalls, stats.triangles, stats.chunksDrawn,
               stats.chunksCulled, stats.meshDrawsCulled);
+  if (measured > 0) {
+    const double mainMs = (cpuMs(CLOCK_THREAD_CPUTIME_ID) - mainStart) / measured;
+    const double allMs = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart) / measured;
+    std::printf("cpu per frame: main thread %.2f ms, all threads %.2f ms\n", mainMs, allMs);
+  }
   std::printf("wrote %s\n", o.out.c_str());
   return 0;
 }

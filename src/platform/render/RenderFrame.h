@@ -95,6 +95,9 @@ struct RenderFrame {
   std::vector<ParticleBatch> particles;
   std::vector<MeshDraw> transparentDraws;  // water and the like, blended after opaque work
   ViewModel viewModel;
+  // Camera-mode canvases: drawn first as the backdrop (the sky is left out), so the models in
+  // front of their camera (the menu's rifles) appear in front of the panel.
+  UiDrawList underlay;
   UiDrawList ui;
 };
 

@@ -131,6 +131,9 @@ MeshData BuildSunDisc() {
   return b.Build();
 }
 
+// The share of the depth range kept for the first-person view model.
+constexpr double kViewModelDepth = 0.02;
+
 }  // namespace
 
 Renderer::Renderer(const UiFonts& fonts)
@@ -241,18 +244,50 @@ void Renderer::Draw(const RenderFrame& frame) {
   glDisable(GL_BLEND);
   glClearColor(frame.fog.colour.r, frame.fog.colour.g, frame.fog.colour.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A camera-mode canvas is the backdrop: drawn first, with the near models over it.
+  const bool underlay = !frame.underlay.Empty();
+  if (underlay) {
+    ui_->Draw(frame.underlay, vp.width, vp.height);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+  }
 
   const glm::mat4 view = ViewMatrix(frame.camera);
   const glm::mat4 viewProj = ProjectionMatrix(frame.camera) * view;
   const Frustum frustum = Frustum::FromMatrix(viewProj);
   SetWorldUniforms(frame, viewProj);
 
-  // Opaque single draws: cull, then sort by mesh so each VAO is bound once per run.
+  // The view model goes first, into the front sliver of the depth range with its own
+  // projection: it can never clip into the world, and the world pixels it hides are rejected
+  // by the depth test instead of being shaded and then painted over.
+  const bool hasViewModel = !frame.viewModel.draws.empty();
+  if (hasViewModel) {
+    const glm::mat4 camWorld = CameraWorldMatrix(frame.camera);
+    const glm::mat4 vmProj = ProjectionMatrix(frame.camera, frame.viewModel.fovYDegrees, 0.01f, 10.0f);
+    SetWorldUniforms(frame, vmProj * view);
+    glDepthRange(0.0, kViewModelDepth);  // glDepthRangef on OpenGL ES
+    for (const MeshDraw& d : frame.viewModel.draws) {
+      MeshDraw world = d;
+      world.model = camWorld * d.model;
+      DrawSingle(world);
+    }
+    glDepthRange(kViewModelDepth, 1.0);
+    SetWorldUniforms(frame, viewProj);
+  }
+
+  // Opaque work: cull single draws and chunks, group single draws by mesh (each group becomes
+  // one instanced call), then draw everything nearest first so hidden pixels fail early.
+  const glm::vec3 eye = frame.camera.position;
+  auto distanceTo = [&eye](const Aabb& box) { return glm::distance(glm::clamp(eye, box.min, box.max), eye); };
   order_.clear();
+  drawDistance_.assign(frame.draws.size(), 0.0f);
   for (std::size_t i = 0; i < frame.draws.size(); ++i) {
     const MeshDraw& d = frame.draws[i];
-    if (frustum.Intersects(TransformAabb(MeshAt(d.mesh).Bounds(), d.model))) {
+    const Aabb box = TransformAabb(MeshAt(d.mesh).Bounds(), d.model);
+    if (frustum.Intersects(box)) {
       order_.push_back(i);
+      drawDistance_[i] = distanceTo(box);
     } else {
       ++stats_.meshDrawsCulled;
     }
@@ -260,54 +295,65 @@ void Renderer::Draw(const RenderFrame& frame) {
   std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
     return frame.draws[a].mesh < frame.draws[b].mesh;
   });
-  // Runs of the same mesh (animal legs, fence posts, props) go out as one instanced call.
+  work_.clear();
   for (std::size_t k = 0; k < order_.size();) {
     const MeshId mesh = frame.draws[order_[k]].mesh;
     std::size_t end = k + 1;
-    while (end < order_.size() && frame.draws[order_[end]].mesh == mesh) ++end;
-    if (end - k == 1) {
-      DrawSingle(frame.draws[order_[k]]);
-    } else {
-      scratch_.clear();
-      for (std::size_t i = k; i < end; ++i) {
-        scratch_.push_back(Instance{frame.draws[order_[i]].model, frame.draws[order_[i]].tint});
-      }
-      std::unique_ptr<InstanceBuffer>& buffer = groupBuffers_[mesh];
-      if (!buffer) {
-        buffer = std::make_unique<InstanceBuffer>(MeshAt(mesh), scratch_);
-      } else {
-        buffer->Update(scratch_);
-      }
-      buffer->Draw();
-      ++stats_.drawCalls;
-      stats_.instancesDrawn += static_cast<long long>(scratch_.size());
-      stats_.triangles += static_cast<long long>(MeshAt(mesh).IndexCount() / 3) * static_cast<long long>(scratch_.size());
+    float nearest = drawDistance_[order_[k]];
+    while (end < order_.size() && frame.draws[order_[end]].mesh == mesh) {
+      nearest = std::min(nearest, drawDistance_[order_[end]]);
+      ++end;
     }
+    work_.push_back(WorkItem{nearest, k, end, nullptr, 0});
     k = end;
   }
-
-  // Instanced sets: whole chunks in or out.
   for (const InstanceBatchDraw& b : frame.batches) {
     if (b.set == 0 || b.set > sets_.size()) throw std::out_of_range("Renderer: unknown instance set");
     const InstanceSet& set = sets_[b.set - 1];
     const float maxDist = b.maxDistance > 0.0f ? b.maxDistance : frame.camera.farPlane;
     const std::uint32_t tris = MeshAt(set.mesh).IndexCount() / 3;
     for (const Chunk& c : set.chunks) {
-      const glm::vec3 nearest = glm::clamp(frame.camera.position, c.bounds.min, c.bounds.max);
-      const float dist = glm::distance(nearest, frame.camera.position);
+      const float dist = distanceTo(c.bounds);
       if (dist > maxDist || dist < b.minDistance || !frustum.Intersects(c.bounds)) {
         ++stats_.chunksCulled;
         continue;
       }
-      c.buffer->Draw();
-      ++stats_.chunksDrawn;
-      ++stats_.drawCalls;
-      stats_.instancesDrawn += c.buffer->Count();
-      stats_.triangles += static_cast<long long>(tris) * c.buffer->Count();
+      work_.push_back(WorkItem{dist, 0, 0, c.buffer.get(), tris});
     }
   }
+  std::stable_sort(work_.begin(), work_.end(),
+                   [](const WorkItem& a, const WorkItem& b) { return a.distance < b.distance; });
+  for (const WorkItem& w : work_) {
+    if (w.chunk) {
+      w.chunk->Draw();
+      ++stats_.chunksDrawn;
+      ++stats_.drawCalls;
+      stats_.instancesDrawn += w.chunk->Count();
+      stats_.triangles += static_cast<long long>(w.chunkTriangles) * w.chunk->Count();
+      continue;
+    }
+    const MeshId mesh = frame.draws[order_[w.begin]].mesh;
+    if (w.end - w.begin == 1) {
+      DrawSingle(frame.draws[order_[w.begin]]);
+      continue;
+    }
+    scratch_.clear();
+    for (std::size_t i = w.begin; i < w.end; ++i) {
+      scratch_.push_back(Instance{frame.draws[order_[i]].model, frame.draws[order_[i]].tint});
+    }
+    std::unique_ptr<InstanceBuffer>& buffer = groupBuffers_[mesh];
+    if (!buffer) {
+      buffer = std::make_unique<InstanceBuffer>(MeshAt(mesh), scratch_);
+    } else {
+      buffer->Update(scratch_);
+    }
+    buffer->Draw();
+    ++stats_.drawCalls;
+    stats_.instancesDrawn += static_cast<long long>(scratch_.size());
+    stats_.triangles += static_cast<long long>(MeshAt(mesh).IndexCount() / 3) * static_cast<long long>(scratch_.size());
+  }
 
-  DrawSky(frame, viewProj);
+  if (!underlay) DrawSky(frame, viewProj);
 
   // Particles and blended draws share the world shader.
   SetWorldUniforms(frame, viewProj);
@@ -340,19 +386,7 @@ void Renderer::Draw(const RenderFrame& frame) {
     glDisable(GL_BLEND);
   }
 
-  // The view model: camera-space draws moved into the world, with a near-plane projection of
-  // their own over a fresh depth buffer.
-  if (!frame.viewModel.draws.empty()) {
-    glClear(GL_DEPTH_BUFFER_BIT);
-    const glm::mat4 camWorld = CameraWorldMatrix(frame.camera);
-    const glm::mat4 vmProj = ProjectionMatrix(frame.camera, frame.viewModel.fovYDegrees, 0.01f, 10.0f);
-    SetWorldUniforms(frame, vmProj * view);
-    for (const MeshDraw& d : frame.viewModel.draws) {
-      MeshDraw world = d;
-      world.model = camWorld * d.model;
-      DrawSingle(world);
-    }
-  }
+  if (hasViewModel) glDepthRange(0.0, 1.0);
   glBindVertexArray(0);
 
   ui_->Draw(frame.ui, vp.width, vp.height);

@@ -1,7 +1,7 @@
-// Renderer: draws a RenderFrame: sky gradient, opaque mesh draws (frustum-culled, sorted by
-// mesh), instanced sets split into culled ground chunks, particles, blended draws, the
-// first-person view model and the UI. Owns every GPU mesh and instance set it was given.
-// Needs a current GL 3.3 core (or ES 3.0) context, e.g. from Window.
+// Renderer: draws a RenderFrame: the first-person view model, opaque mesh draws (frustum-culled,
+// grouped by mesh into instanced calls) and instanced sets split into culled ground chunks, all
+// nearest first; then the sky, particles, blended draws and the UI. Owns every GPU mesh and
+// instance set it was given. Needs a current GL 3.3 core (or ES 3.0) context, e.g. from Window.
 #pragma once
 
 #include <memory>
@@ -74,6 +74,15 @@ class Renderer {
   FrameStats stats_;
   std::vector<std::size_t> order_;
   std::vector<Instance> scratch_;
+  // One opaque call: a group of single draws of one mesh (order_[begin, end)) or a chunk.
+  struct WorkItem {
+    float distance;
+    std::size_t begin, end;
+    const InstanceBuffer* chunk;
+    std::uint32_t chunkTriangles;
+  };
+  std::vector<WorkItem> work_;
+  std::vector<float> drawDistance_;
   std::unordered_map<MeshId, std::unique_ptr<InstanceBuffer>> groupBuffers_;
 };
 

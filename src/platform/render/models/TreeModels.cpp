@@ -89,7 +89,7 @@ MeshData BuildBroadleafFar(std::uint32_t seed) {
   const float trunkH = rng.Range(3.0f, 3.6f);
   const glm::vec3 bark = Mix(kBark, kBarkLight, rng.Range(0.0f, 0.5f));
   MeshBuilder b;
-  b.Frustum(0.32f, 0.2f, trunkH, 4, bark, At({0, trunkH * 0.5f, 0}));
+  b.Frustum(0.32f, 0.2f, trunkH, 3, bark, At({0, trunkH * 0.5f, 0}));
   b.Ellipsoid({3.2f, 2.5f, 3.1f}, 6, 3, Mix(kLeaves, kLeavesLight, 0.3f), At({0.0f, trunkH + 2.0f, 0.0f}));
   return b.Build();
 }

@@ -1,0 +1,80 @@
+// SceneRenderer: turns the live scenes (current and persistent) into a RenderFrame each frame:
+// the active camera, the sun, sky and fog from the newest Environment, the terrain (meshes made
+// once per heightfield), every ModelRenderer (animals posed from their Animator's state and
+// state time, rifles, the bullet, blood), the instanced forests, rocks and grass of Scatter
+// components, falling rain or snow, and the UI of every active canvas. GPU meshes are made on
+// first use and kept for the life of the renderer.
+// Depends on: engine (scenes, Rendering components, Animator), physics Terrain, kit Scatter,
+// Renderer, UiLayout, the procedural models.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Handle.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/UiLayout.h"
+#include "platform/render/models/AnimalSpecies.h"
+#include "platform/render/models/WeatherParticles.h"
+
+namespace bw {
+class Engine;
+class SceneObject;
+class Camera;
+}  // namespace bw
+
+namespace bw::render {
+
+struct SceneFrameInfo {
+  bool hasCamera = false;
+  SceneObject* cameraObject = nullptr;
+  std::string weather = "clear";
+};
+
+class SceneRenderer {
+ public:
+  explicit SceneRenderer(Renderer& renderer);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Fills `frame` from the engine's scenes for a viewport of width x height pixels and returns
+  // the layout used for the UI (for click routing in the same frame).
+  UiLayout Build(Engine& engine, int width, int height, RenderFrame& frame);
+  const SceneFrameInfo& info() const { return info_; }
+
+ private:
+  struct TerrainMeshes {
+    struct Tile {
+      Aabb bounds;
+      std::vector<MeshId> lods;
+    };
+    std::vector<Tile> tiles;
+    MeshId water = 0;
+  };
+  struct ScatterSets {
+    std::uint32_t version = 0;
+    std::vector<InstanceBatchDraw> batches;
+  };
+  MeshId MeshFor(const std::string& model, int seed);
+  const std::array<MeshId, models::kAnimalPartCount>& AnimalMeshes(models::Species s);
+  const TerrainMeshes& TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key);
+  void AddScatter(Engine& engine, RenderFrame& frame);
+
+  Renderer& renderer_;
+  std::map<std::pair<std::string, int>, MeshId> meshes_;
+  std::map<models::Species, std::array<MeshId, models::kAnimalPartCount>> animals_;
+  std::map<std::tuple<uint32_t, int, float, float, float>, TerrainMeshes> terrains_;
+  std::unordered_map<std::uint64_t, ScatterSets> scatters_;  // by component sequence
+  std::unique_ptr<models::WeatherParticles> snow_, rain_;
+  MeshId snowMesh_ = 0, rainMesh_ = 0, bloodMesh_ = 0;
+  std::unordered_map<std::uint64_t, double> bloodStart_;  // blood objects by sequence: when shown
+  SceneFrameInfo info_;
+};
+
+}  // namespace bw::render
