@@ -7,9 +7,10 @@
 // per-frame work.
 //
 // Every operation is one guarded sequence: a failing step skips the rest of that operation
-// only. The operations are split by concept over three files: GameManager.cpp (set-up, focus,
-// sound and the screens), GameManagerCheckpoints.cpp (checkpoint and collision count) and
-// GameManagerAdverts.cpp (the calls to the ad manager and the level reporter).
+// only. The operations are split by concept over four files: GameManager.cpp (set-up, focus,
+// sound and the screens), GameManagerCheckpoints.cpp (checkpoint and collision count),
+// GameManagerFinalShot.cpp (the scope overlay and the final shot) and GameManagerAdverts.cpp
+// (the calls to the ad manager and the level reporter).
 //
 // Depends on: engine, UI (Label), audio (AudioSource), kit (WeaponSway), progress (keys and
 // rules), services (Ads_Manager, ANALYTICS), hunt (LevelManager).
@@ -100,6 +101,13 @@ class GameManager : public Component {
   void loadRestartLevel();
   void OnHomeClick();
   void OnNextClick();
+
+  // ---- Scope and final shot (GameManagerFinalShot.cpp) ----
+  void ZoomState();
+  void FinalShot();
+  void StartTrail();
+  // Nothing in the game calls it; scene data may.
+  void LastAnimalKill();
 
   // ---- Adverts and reports ----
   void checkLevelStatus();

@@ -1,9 +1,16 @@
 // Registration of the hunt's component types. Depends on: TypeRegistry, the hunt components.
 #include "hunt/HuntTypes.h"
 
+#include "hunt/AnimalDamage.h"
+#include "hunt/Animals.h"
+#include "hunt/BulletCamera.h"
+#include "hunt/BulletRotator.h"
 #include "hunt/GameManager.h"
+#include "hunt/HuntRifle.h"
+#include "hunt/HunterTarget.h"
 #include "hunt/LevelManager.h"
 #include "hunt/PlayerCollision.h"
+#include "hunt/timecontrol.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace bw {
@@ -12,6 +19,13 @@ void RegisterHuntTypes(TypeRegistry& r) {
   GameManager::Register(r);
   LevelManager::Register(r);
   PlayerCollision::Register(r);
+  HuntRifle::Register(r);
+  AnimalDamage::Register(r);
+  Animals::Register(r);
+  BulletCamera::Register(r);
+  BulletRotator::Register(r);
+  HunterTarget::Register(r);
+  timecontrol::Register(r);
 }
 
 }  // namespace bw
