@@ -16,17 +16,24 @@ void Animator::Register(TypeRegistry& r) {
       .Op("Play", &Animator::Play);
 }
 
-void Animator::OnCreate() {
+void Animator::ParseStates() const {
+  if (parsedFrom_ == states) return;  // both start empty, which parses to no states
   parsed_.clear();
   std::stringstream ss(states);
   std::string s;
   while (std::getline(ss, s, ','))
     if (!s.empty()) parsed_.push_back(s);
+  parsedFrom_ = states;
+}
+
+void Animator::OnCreate() {
+  ParseStates();
   if (current_.empty()) current_ = defaultState.empty() && !parsed_.empty() ? parsed_.front() : defaultState;
 }
 
 bool Animator::HasState(const std::string& state) const {
-  if (parsed_.empty() && !states.empty()) const_cast<Animator*>(this)->OnCreate();
+  // Parsing here rather than calling OnCreate: a lifecycle call must never run out of turn.
+  ParseStates();
   for (const auto& s : parsed_)
     if (s == state) return true;
   return false;

@@ -19,6 +19,7 @@ class Animator : public Component {
 
   // Switches to `state` from its start. Throws MissingError for a state this animator lacks.
   void Play(const std::string& state);
+  // Answers from `states` as it is now, created or not.
   bool HasState(const std::string& state) const;
   const std::string& state() const { return current_; }
   // Seconds of scaled time spent in the current state while enabled.
@@ -33,7 +34,10 @@ class Animator : public Component {
   float speed = 1.0f;
 
  private:
-  std::vector<std::string> parsed_;
+  void ParseStates() const;
+  // `states` split at commas, kept for the text it was split from.
+  mutable std::vector<std::string> parsed_;
+  mutable std::string parsedFrom_;
   std::string current_;
   double stateTime_ = 0;
 };

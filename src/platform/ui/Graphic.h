@@ -27,7 +27,8 @@ class Image : public Component {
 class FillImage : public Component {
  public:
   static void Register(TypeRegistry& r);
-  float fillAmount() const { return fill_; }
+  // Clamped on reading as well, because scene files and scripted runs write the field directly.
+  float fillAmount() const { return fill_ >= 1.0f ? 1.0f : (fill_ > 0.0f ? fill_ : 0.0f); }
   // The image keeps its fill inside 0..1, whatever it is given.
   void SetFillAmount(float f);
   Vec3 color{1.0f};
