@@ -78,11 +78,11 @@ void GUIManager::Register(TypeRegistry& r) {
 }
 
 void GUIManager::OnCreate() {
-  Guard("GUIManager.Awake", [&] { instance = this; });
+  Guard("GUIManager.OnCreate", [&] { instance = this; });
 }
 
 void GUIManager::OnStart() {
-  Guard("GUIManager.Start", [&] {
+  Guard("GUIManager.OnStart", [&] {
     GameTime().SetTimeScale(1);
     SetCanvasMode(CanvasMode::ScreenSpaceOverlay);
     currentGun = 0;
@@ -153,7 +153,7 @@ void GUIManager::soundOff() {
 }
 
 void GUIManager::OnFocus(bool focused) {
-  Guard("GUIManager.OnApplicationFocus", [&] {
+  Guard("GUIManager.OnFocus", [&] {
     if (focused) {
       Platform().SetAudioPaused(false);
       GameTime().SetTimeScale(1);
