@@ -2,7 +2,7 @@
 // optional scope and weather, a UI panel), writes a PNG and reports frame rate and triangle
 // counts. A developer tool for checking the look; not part of the game.
 //   render_demo [--out file.png] [--frames N] [--scope] [--weather clear|overcast|dusk|snow|rain]
-//               [--rifle 0..6] [--width W] [--height H] [--assets DIR] [--gallery]
+//               [--rifle 0..6] [--width W] [--height H] [--assets DIR] [--gallery] [--yaw DEG]
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -46,6 +46,7 @@ struct Options {
   int frames = 120;
   bool scope = false;
   bool gallery = false;
+  float yaw = 0.0f;  // degrees to turn the camera left from the default view
   std::string weather = "clear";
   int rifle = 0;
   int width = 1280, height = 720;
@@ -67,6 +68,7 @@ Options Parse(int argc, char** argv) {
     else if (a == "--frames") o.frames = std::atoi(next().c_str());
     else if (a == "--scope") o.scope = true;
     else if (a == "--gallery") o.gallery = true;
+    else if (a == "--yaw") o.yaw = static_cast<float>(std::atof(next().c_str()));
     else if (a == "--weather") o.weather = next();
     else if (a == "--rifle") o.rifle = std::atoi(next().c_str()) % 7;
     else if (a == "--width") o.width = std::atoi(next().c_str());
@@ -300,7 +302,8 @@ int main(int argc, char** argv) {
   frame.camera.farPlane = 700.0f;
   const glm::vec3 eye(0.0f, field.HeightAt(0.0f, 8.0f) + 1.7f, 8.0f);
   frame.camera.position = eye;
-  frame.camera.rotation = LookRotation(eye, glm::vec3(2.0f, field.HeightAt(2, -12) + 1.0f, -12.0f));
+  frame.camera.rotation = glm::angleAxis(glm::radians(o.yaw), glm::vec3(0, 1, 0)) *
+                          LookRotation(eye, glm::vec3(2.0f, field.HeightAt(2, -12) + 1.0f, -12.0f));
   if (o.gallery) {
     frame.camera.position = {0.0f, field.HeightAt(0, 0) + 1.6f, 1.4f};
     frame.camera.rotation = LookRotation(frame.camera.position, frame.camera.position + glm::vec3(0, -0.35f, -1));

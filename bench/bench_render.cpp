@@ -1,0 +1,98 @@
+// Render module CPU costs: the work done per frame (culling, animal poses, text layout) and the
+// one-off work of building a level's meshes. Targets on this desktop class of core, leaving room
+// for a phone: culling 5,000 single boxes under 0.5 ms (frames cull chunks, a few hundred of
+// them), 30 animal poses under 0.05 ms, a HUD's text under 0.05 ms, a level's terrain under 10 ms.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/physics/Heightfield.h"
+#include "platform/render/CameraMath.h"
+#include "platform/render/Font.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/InstanceChunks.h"
+#include "platform/render/models/AnimalPose.h"
+#include "platform/render/models/ModelRandom.h"
+#include "platform/render/models/TerrainModel.h"
+#include "platform/render/TestAssets.h"
+#include "platform/render/models/TreeModels.h"
+
+namespace {
+
+using namespace bw::render;
+
+std::vector<Instance> Forest(int count) {
+  models::ModelRandom rng(1);
+  std::vector<Instance> out(static_cast<std::size_t>(count));
+  for (Instance& i : out) {
+    i.model = glm::translate(glm::mat4(1.0f), {rng.Range(-240, 240), 0.0f, rng.Range(-240, 240)});
+  }
+  return out;
+}
+
+void BM_FrustumCull5000Boxes(benchmark::State& state) {
+  CameraDesc cam;
+  cam.position = {0, 2, 0};
+  const Frustum f = Frustum::FromMatrix(ProjectionMatrix(cam) * ViewMatrix(cam));
+  const std::vector<Instance> forest = Forest(5000);
+  const Aabb tree{{-2, 0, -2}, {2, 8, 2}};
+  for (auto _ : state) {
+    int visible = 0;
+    for (const Instance& i : forest) visible += f.Intersects(TransformAabb(tree, i.model)) ? 1 : 0;
+    benchmark::DoNotOptimize(visible);
+  }
+}
+BENCHMARK(BM_FrustumCull5000Boxes);
+
+void BM_SplitForestIntoChunks(benchmark::State& state) {
+  const std::vector<Instance> forest = Forest(5000);
+  for (auto _ : state) benchmark::DoNotOptimize(SplitIntoChunks(forest, Aabb{{-2, 0, -2}, {2, 8, 2}}, 40.0f));
+}
+BENCHMARK(BM_SplitForestIntoChunks);
+
+void BM_ThirtyAnimalPoses(benchmark::State& state) {
+  float t = 0.0f;
+  for (auto _ : state) {
+    for (int i = 0; i < 30; ++i) {
+      benchmark::DoNotOptimize(models::AnimalPose(models::kAllSpecies[i % 7], models::AnimalState::Walk, t + i));
+    }
+    t += 1.0f / 60.0f;
+  }
+}
+BENCHMARK(BM_ThirtyAnimalPoses);
+
+void BM_HudTextLayout(benchmark::State& state) {
+  const auto font = Font::Load(testing::AssetsDir() + "/fonts/DejaVuSans.ttf");
+  const char* lines[] = {"Brackwold Ridge", "Target: red deer stag", "Wind 3 m/s NE   Ranger .270",
+                         "Stamina", "4 / 20", "Hold right mouse to aim", "61 fps   48000 tris"};
+  font->Atlas(18.0f);  // baking happens once per size, outside the frame
+  for (auto _ : state) {
+    for (const char* l : lines) benchmark::DoNotOptimize(font->Layout(l, 10.0f, 10.0f, 18.0f, TextAlign::Left));
+  }
+}
+BENCHMARK(BM_HudTextLayout);
+
+void BM_TerrainTiles161(benchmark::State& state) {
+  bw::physics::HeightfieldDef def;
+  def.resolution = 161;
+  def.size = 480.0f;
+  const bw::physics::Heightfield field(def);
+  for (auto _ : state) benchmark::DoNotOptimize(models::BuildTerrainLodTiles(field, 8, {1, 2, 4}));
+}
+BENCHMARK(BM_TerrainTiles161)->Unit(benchmark::kMillisecond);
+
+void BM_BuildTreeVariants(benchmark::State& state) {
+  for (auto _ : state) {
+    for (std::uint32_t s = 0; s < 6; ++s) {
+      benchmark::DoNotOptimize(models::BuildConifer(s));
+      benchmark::DoNotOptimize(models::BuildBroadleaf(s));
+    }
+  }
+}
+BENCHMARK(BM_BuildTreeVariants);
+
+}  // namespace
+
+BENCHMARK_MAIN();
