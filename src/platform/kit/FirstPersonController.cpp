@@ -34,15 +34,16 @@ SceneObject* FirstPersonController::CameraObject() const {
   return nullptr;
 }
 
-namespace {
-// Euler angles read back lie in [0, 360); the controller keeps pitch in (-180, 180].
-float Signed(float deg) { return deg > 180.0f ? deg - 360.0f : deg; }
-}  // namespace
-
 void FirstPersonController::OnStart() {
   if (!lookRead_) {
-    yaw_ = Signed(gameObject().localEulerAngles().y);
-    if (SceneObject* cam = CameraObject()) pitch_ = std::clamp(Signed(cam->localEulerAngles().x), minPitch, maxPitch);
+    // Read from the forward axes: Euler triples read back are not unique (a yaw can come back
+    // as 180, 180 - yaw, 180).
+    const Vec3 f = Forward(gameObject().localRotation());
+    yaw_ = glm::degrees(std::atan2(-f.x, -f.z));
+    if (SceneObject* cam = CameraObject()) {
+      const Vec3 cf = Forward(cam->localRotation());
+      pitch_ = std::clamp(glm::degrees(std::asin(std::clamp(cf.y, -1.0f, 1.0f))), minPitch, maxPitch);
+    }
     lookRead_ = true;
   }
   PlaceAt(gameObject().position());
