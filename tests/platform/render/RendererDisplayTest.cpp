@@ -65,6 +65,12 @@ TEST(RendererDisplayTest, DrawsCullsAndReadsBackAFrame) {
   frame.draws.push_back({box, glm::translate(glm::mat4(1.0f), {0, 0, -3}), glm::vec4(1.0f)});
   frame.draws.push_back({box, glm::translate(glm::mat4(1.0f), {0, 0, 5}), glm::vec4(1.0f)});  // behind
   frame.ui.AddQuad({0, 0, 20, 20}, {0.0f, 1.0f, 0.0f, 1.0f});
+  // A fill image cut at 50%: blue on its left half, nothing on its right.
+  RgbaImage blue{2, 2, {}};
+  for (int i = 0; i < 4; ++i) blue.pixels.insert(blue.pixels.end(), {0, 0, 255, 255});
+  UiQuad& bar = frame.ui.AddQuad({0, 100, 40, 12}, glm::vec4(1.0f));
+  bar.image = renderer.Ui().AddImage(blue);
+  bar.fill = 0.5f;
   std::vector<Instance> many(50);
   for (std::size_t i = 0; i < many.size(); ++i) {
     many[i].model = glm::translate(glm::mat4(1.0f), {static_cast<float>(i) * 10.0f - 250.0f, 0, 40});
@@ -81,6 +87,11 @@ TEST(RendererDisplayTest, DrawsCullsAndReadsBackAFrame) {
   const std::uint8_t* corner = img.At(size.x * 5 / 1000 + 2, 2);
   EXPECT_GT(corner[1], 200);
   EXPECT_LT(corner[0], 60);
+  const std::uint8_t* filled = img.At(10 * size.x / 160, 106 * size.y / 120);
+  EXPECT_GT(filled[2], 230);
+  EXPECT_LT(filled[0], 30);
+  const std::uint8_t* unfilled = img.At(32 * size.x / 160, 106 * size.y / 120);
+  EXPECT_LT(unfilled[2] - unfilled[0], 200);  // not the image's pure blue
   const std::uint8_t* sky = img.At(size.x - 3, 3);
   EXPECT_GT(sky[2], sky[0]);  // blue sky above the horizon
   EXPECT_EQ(renderer.LastStats().meshDrawsCulled, 1);
