@@ -10,6 +10,7 @@
 #include "hunt/HunterTarget.h"
 #include "hunt/LevelManager.h"
 #include "hunt/PlayerCollision.h"
+#include "hunt/RifleInHand.h"
 #include "hunt/timecontrol.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -20,6 +21,7 @@ void RegisterHuntTypes(TypeRegistry& r) {
   LevelManager::Register(r);
   PlayerCollision::Register(r);
   HuntRifle::Register(r);
+  RifleInHand::Register(r);
   AnimalDamage::Register(r);
   Animals::Register(r);
   BulletCamera::Register(r);

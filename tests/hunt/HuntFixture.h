@@ -20,6 +20,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/kit/KitTypes.h"
 #include "platform/kit/WeaponSway.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiTypes.h"
 #include "progress/LevelCount.h"
@@ -40,6 +41,7 @@ class HuntFixture : public EngineFixture {
     RegisterEngineTypes(r);
     RegisterUiTypes(r);
     AudioSource::Register(r);
+    RegisterPhysicsTypes(r);
     RegisterKitTypes(r);
     RegisterProgressTypes(r);
     RegisterServicesTypes(r);

@@ -5,6 +5,7 @@
 
 #include "hunt/HuntFixture.h"
 #include "platform/engine/Rendering.h"
+#include "platform/physics/Terrain.h"
 
 namespace bw::test {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(LevelSetupTest, EveryLevelIsAPrefabInstanceWithItsOwnTerrainSeed) {
   for (const auto& level : lm().levels) {
     SceneObject* terrain = level->Find("Terrain");
     ASSERT_NE(terrain, nullptr) << level->name();
-    seeds.insert(terrain->RequireComponent<ModelRenderer>().seed);
+    seeds.insert(terrain->RequireComponent<Terrain>().seed);
     EXPECT_NE(level->Find("Environment"), nullptr);
     EXPECT_NE(level->Find("Animals"), nullptr);
   }
@@ -112,7 +113,8 @@ TEST_F(LevelSetupTest, SceneLoadsAndRestartLoadTheGameplaySceneAgain) {
   LoadHunt(2, 0);
   LevelManager* first = &lm();
   first->restart();
-  Frames(3);
+  // The twenty filled levels take several frames of background building.
+  Frames(20);
   EXPECT_NE(&lm(), first);
   EXPECT_EQ(engine_->currentScene().name(), "GamePlay");
   lm().nextLevel();
