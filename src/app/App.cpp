@@ -1,4 +1,4 @@
-// The app: options, data folder, store, engine, boot, and the headless and scripted loops.
+// The app: options, data folder, store, engine, boot, and the windowed, headless and scripted loops.
 // Depends on: the engine, the store, the scenario runner, every module's registration.
 #include "app/App.h"
 
@@ -16,6 +16,8 @@
 #include "platform/ads/MobileAds.h"
 #include "platform/analytics/Analytics.h"
 #include "app/Registration.h"
+#include "app/WindowedApp.h"
+#include "platform/render/Window.h"
 #include "platform/engine/Engine.h"
 #include "platform/kit/KitScenario.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -132,11 +134,8 @@ int RunApp(int argc, char** argv) {
     return 0;
   }
   const bool scripted = !o.scenario.empty();
-  if (!o.headless && !scripted) {
-    // The windowed game arrives with the renderer; until then the desktop runs headless.
-    std::cout << "brackwold: no renderer in this build yet; running headless (use --headless to silence this)" << std::endl;
-    o.headless = true;
-  }
+  // Scripted runs are headless unless they take screenshots; everything else opens the window.
+  const bool windowed = !o.headless && (!scripted || !o.screenshotDir.empty());
 
   const fs::path assets = o.assetsDir.empty() ? DefaultAssets() : fs::path(o.assetsDir);
   if (!fs::exists(assets / "scenes" / (std::string(kFirstScene) + ".json"))) {
@@ -181,21 +180,47 @@ int RunApp(int argc, char** argv) {
 
   auto boot = [&] { engine.LoadSceneNow(o.scene.empty() ? kFirstScene : o.scene); };
 
+  std::unique_ptr<WindowedApp> window;
+  if (windowed) {
+    try {
+      WindowedOptions wo;
+      wo.screenshotDir = o.screenshotDir;
+      // Measured and scripted runs keep their frames unpaced and silent.
+      wo.vsync = !scripted && !o.timedemoFrames;
+      wo.audio = !scripted && !o.timedemoFrames;
+      window = std::make_unique<WindowedApp>(engine, wo);
+    } catch (const render::NoDisplayError& e) {
+      // The message names the problem and suggests --headless.
+      std::cerr << "brackwold: " << e.what() << "\n";
+      return 1;
+    } catch (const std::exception& e) {
+      std::cerr << "brackwold: cannot open the game window: " << e.what() << "\n";
+      return 1;
+    }
+  }
+
   if (scripted) {
     // Scripted runs keep the log for `expect log` and print only the verdict.
     engine.log().SetSink([](std::string_view) {});
-    ScenarioRunner runner(engine, boot, [&](double dt) { engine.Frame(dt); });
+    ScenarioRunner runner(engine, boot, [&](double dt) {
+      if (window) window->ScriptedFrame(dt);
+      else engine.Frame(dt);
+    });
+    if (window) window->AddScenarioCommands(runner);
     AddKitScenarioCommands(runner);
     RegisterServicesScenario(runner);
     AddMenuScenarioCommands(runner);
     return runner.Run(o.scenario, std::cout);
   }
   try {
-    boot();
+    if (window && o.scene == "GamePlay") window->StartHunt(o.level, o.rifle);
+    else boot();
   } catch (const SceneError& e) {
     std::cerr << "brackwold: " << e.what() << "\n";
     return 1;
   }
+  if (window && o.timedemoFrames) return window->Timedemo(*o.timedemoFrames);
+  if (window) return window->Run();
   return RunHeadless(engine, o);
 }
 

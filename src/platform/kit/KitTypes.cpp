@@ -6,7 +6,10 @@
 #include "platform/kit/CreatureDamage.h"
 #include "platform/kit/FirstPersonController.h"
 #include "platform/kit/HitZone.h"
+#include "platform/kit/PlayerControls.h"
 #include "platform/kit/RifleWeapon.h"
+#include "platform/kit/Scatter.h"
+#include "platform/kit/TouchControls.h"
 #include "platform/kit/WeaponSway.h"
 
 namespace bw {
@@ -18,6 +21,9 @@ void RegisterKitTypes(TypeRegistry& r) {
   kit::CreatureDamage::Register(r);
   kit::HitZone::Register(r);
   kit::AnimalAI::Register(r);
+  kit::Scatter::Register(r);
+  kit::PlayerControls::Register(r);
+  kit::TouchControls::Register(r);
 }
 
 }  // namespace bw

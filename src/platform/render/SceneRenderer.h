@@ -26,6 +26,9 @@ namespace bw {
 class Engine;
 class SceneObject;
 class Camera;
+namespace kit {
+class Scatter;
+}
 }  // namespace bw
 
 namespace bw::render {
@@ -58,19 +61,18 @@ class SceneRenderer {
     MeshId water = 0;
   };
   struct ScatterSets {
-    std::uint32_t version = 0;
     std::vector<InstanceBatchDraw> batches;
   };
   MeshId MeshFor(const std::string& model, int seed);
   const std::array<MeshId, models::kAnimalPartCount>& AnimalMeshes(models::Species s);
   const TerrainMeshes& TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key);
-  void AddScatter(Engine& engine, RenderFrame& frame);
+  void AddScatterSets(const std::vector<kit::Scatter*>& scatters, RenderFrame& frame);
 
   Renderer& renderer_;
   std::map<std::pair<std::string, int>, MeshId> meshes_;
   std::map<models::Species, std::array<MeshId, models::kAnimalPartCount>> animals_;
   std::map<std::tuple<uint32_t, int, float, float, float>, TerrainMeshes> terrains_;
-  std::unordered_map<std::uint64_t, ScatterSets> scatters_;  // by component sequence
+  std::map<std::string, ScatterSets> scatters_;  // by the scene data that made them
   std::unique_ptr<models::WeatherParticles> snow_, rain_;
   MeshId snowMesh_ = 0, rainMesh_ = 0, bloodMesh_ = 0;
   std::unordered_map<std::uint64_t, double> bloodStart_;  // blood objects by sequence: when shown

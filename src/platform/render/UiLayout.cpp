@@ -93,7 +93,7 @@ void Landscape(UiDrawList& list, const UiRect& r, const glm::vec4& c, int layer)
   const glm::vec4 ridges[3] = {Shade(c, 2.6f), Shade(c, 1.6f), Shade(c, 0.9f)};
   for (int band = 0; band < 3; ++band) {
     UiTriangles tris;
-    tris.layer = layer;
+    tris.layer = layer + 1;  // over the sky quad of the same element
     const float base = r.y + r.h * (0.55f + 0.13f * band);
     const int n = 48;
     const float seed = 1.7f + band * 2.3f;

@@ -6,6 +6,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/TypeRegistry.h"
 
+#include <string>
+
 namespace bw {
 
 class Button : public Component {
@@ -23,6 +25,9 @@ class Button : public Component {
   Vec3 color{0.15f, 0.45f, 0.25f};
   Vec3 pressedColor{0.1f, 0.3f, 0.15f};
   Vec3 disabledColor{0.35f, 0.35f, 0.35f};
+  // A key that presses the button from the keyboard ("Escape", "Return"; SDL key names), empty
+  // for none. The window presses the topmost active button bound to a key.
+  std::string hotkey;
 
  private:
   int pressedFrames_ = 0;

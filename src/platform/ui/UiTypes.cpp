@@ -73,6 +73,7 @@ void Button::Register(TypeRegistry& r) {
       .Field("color", &Button::color)
       .Field("pressedColor", &Button::pressedColor)
       .Field("disabledColor", &Button::disabledColor)
+      .Field("hotkey", &Button::hotkey)
       .Op("Press", &Button::Press);
 }
 

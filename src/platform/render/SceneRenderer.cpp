@@ -1,0 +1,392 @@
+// SceneRenderer: scene walk, mesh caches and frame assembly. Depends on: engine, physics
+// Terrain, kit Scatter, Renderer, UiLayout, the procedural models.
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/Animator.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Rendering.h"
+#include "platform/kit/Scatter.h"
+#include "platform/physics/Terrain.h"
+#include "platform/render/models/AnimalModel.h"
+#include "platform/render/models/AnimalPose.h"
+#include "platform/render/models/BloodSplash.h"
+#include "platform/render/models/BulletModel.h"
+#include "platform/render/models/GrassModel.h"
+#include "platform/render/models/RifleModels.h"
+#include "platform/render/models/RockModel.h"
+#include "platform/render/models/SkyPresets.h"
+#include "platform/render/models/TerrainModel.h"
+#include "platform/render/models/TreeModels.h"
+#include "platform/render/models/WaterModel.h"
+#include "platform/ui/Canvas.h"
+
+namespace bw::render {
+
+namespace {
+
+using namespace models;
+
+struct Collected {
+  std::vector<Camera*> cameras;
+  Light* light = nullptr;
+  Environment* environment = nullptr;
+  std::vector<Terrain*> terrains;
+  std::vector<ModelRenderer*> models;
+  std::vector<kit::Scatter*> scatters;
+  std::vector<Canvas*> canvases;
+  bool snowObject = false, rainObject = false;
+};
+
+template <class T>
+void Newest(T*& slot, T* c) {
+  if (c->isActiveAndEnabled() && (!slot || c->sequence() > slot->sequence())) slot = c;
+}
+
+void Collect(SceneObject& o, Collected& out) {
+  if (!o.activeInHierarchy()) return;
+  for (const auto& comp : o.components()) {
+    Component* c = comp.get();
+    if (!c->enabled()) continue;
+    if (auto* cam = dynamic_cast<Camera*>(c)) out.cameras.push_back(cam);
+    else if (auto* l = dynamic_cast<Light*>(c)) Newest(out.light, l);
+    else if (auto* e = dynamic_cast<Environment*>(c)) Newest(out.environment, e);
+    else if (auto* t = dynamic_cast<Terrain*>(c)) out.terrains.push_back(t);
+    else if (auto* m = dynamic_cast<ModelRenderer*>(c)) out.models.push_back(m);
+    else if (auto* s = dynamic_cast<kit::Scatter*>(c)) out.scatters.push_back(s);
+    else if (auto* cv = dynamic_cast<Canvas*>(c)) out.canvases.push_back(cv);
+  }
+  // The level's weather objects ("Weather/Snow", "Weather/Rain") mean falling snow or rain.
+  if (o.parent() && o.parent()->name() == "Weather") {
+    if (o.name() == "Snow") out.snowObject = true;
+    if (o.name() == "Rain") out.rainObject = true;
+  }
+  for (const auto& child : o.children()) Collect(*child, out);
+}
+
+glm::mat4 InstanceMatrix(const kit::ScatterInstance& s) {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), s.position - glm::vec3(0, 0.1f, 0));
+  m = glm::rotate(m, s.yaw, glm::vec3(0, 1, 0));
+  return glm::scale(m, glm::vec3(s.scale));
+}
+
+Animator* AnimatorNear(const SceneObject& o) {
+  if (auto* a = o.GetComponent<Animator>()) return a;
+  for (const auto& child : o.children())
+    if (auto* a = child->GetComponent<Animator>()) return a;
+  if (o.parent())
+    if (auto* a = o.parent()->GetComponent<Animator>()) return a;
+  return nullptr;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(Renderer& renderer) : renderer_(renderer) {}
+SceneRenderer::~SceneRenderer() = default;
+
+MeshId SceneRenderer::MeshFor(const std::string& model, int seed) {
+  const auto key = std::make_pair(model, seed);
+  if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
+  MeshData data;
+  const auto s = static_cast<std::uint32_t>(seed);
+  if (model.rfind("rifle.", 0) == 0) {
+    int index = 0;
+    try {
+      index = std::stoi(model.substr(6));
+    } catch (const std::exception&) {
+      index = 0;
+    }
+    data = BuildRifle(kAllRifles[static_cast<std::size_t>(std::abs(index)) % kAllRifles.size()]);
+  } else if (model == "bullet") {
+    data = BuildBullet();
+  } else if (model == "tree.conifer") {
+    data = BuildConifer(s);
+  } else if (model == "tree.conifer.far") {
+    data = BuildConiferFar(s);
+  } else if (model == "tree.broadleaf") {
+    data = BuildBroadleaf(s);
+  } else if (model == "tree.broadleaf.far") {
+    data = BuildBroadleafFar(s);
+  } else if (model == "rock") {
+    data = BuildRock(s);
+  } else if (model == "grass") {
+    data = BuildGrassTuft(s);
+  } else if (model == "blood") {
+    data = BuildBloodDropMesh();
+  } else if (model == "snow") {
+    data = BuildSnowflakeMesh();
+  } else if (model == "rain") {
+    data = BuildRaindropMesh();
+  } else {
+    meshes_[key] = 0;  // unknown names draw nothing, and are not looked up again
+    return 0;
+  }
+  const MeshId id = data.Empty() ? 0 : renderer_.AddMesh(data);
+  meshes_[key] = id;
+  return id;
+}
+
+const std::array<MeshId, kAnimalPartCount>& SceneRenderer::AnimalMeshes(Species species) {
+  if (auto it = animals_.find(species); it != animals_.end()) return it->second;
+  const AnimalParts parts = BuildAnimalParts(species);
+  std::array<MeshId, kAnimalPartCount> ids{};
+  for (std::size_t p = 0; p < kAnimalPartCount; ++p) {
+    // The four legs share one mesh, so they go out as one instanced call.
+    const bool laterLeg = p > static_cast<std::size_t>(AnimalPart::LegFrontLeft) &&
+                          p <= static_cast<std::size_t>(AnimalPart::LegBackRight);
+    ids[p] = laterLeg ? ids[static_cast<std::size_t>(AnimalPart::LegFrontLeft)] : renderer_.AddMesh(parts[p]);
+  }
+  return animals_.emplace(species, ids).first->second;
+}
+
+const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key) {
+  if (auto it = terrains_.find(key); it != terrains_.end()) return it->second;
+  physics::HeightfieldDef def;
+  std::tie(def.seed, def.resolution, def.size, def.height, def.roughness) = key;
+  const physics::Heightfield field(def);
+  TerrainMeshes out;
+  TerrainStyle style;
+  style.skirtDepth = 1.5f;
+  std::vector<TerrainTile> tiles;
+  try {
+    tiles = BuildTerrainLodTiles(field, 8, {1, 2, 4}, style);
+  } catch (const std::invalid_argument&) {
+    // A grid the LOD steps do not divide gets single-detail tiles.
+    for (MeshData& m : BuildTerrainTiles(field, 8, style)) {
+      TerrainTile t;
+      t.bounds = m.Bounds();
+      t.lods.push_back(std::move(m));
+      tiles.push_back(std::move(t));
+    }
+  }
+  for (const TerrainTile& tile : tiles) {
+    TerrainMeshes::Tile t{tile.bounds, {}};
+    for (const MeshData& m : tile.lods) t.lods.push_back(renderer_.AddMesh(m));
+    out.tiles.push_back(std::move(t));
+  }
+  const float level = field.MinHeight() + (field.MaxHeight() - field.MinHeight()) * 0.12f;
+  const MeshData water = BuildWaterSurface(field, level, 60);
+  if (!water.Empty()) out.water = renderer_.AddMesh(water);
+  return terrains_.emplace(key, std::move(out)).first->second;
+}
+
+UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame& frame) {
+  frame.draws.clear();
+  frame.batches.clear();
+  frame.particles.clear();
+  frame.transparentDraws.clear();
+  frame.viewModel.draws.clear();
+  frame.underlay.Clear();
+  frame.ui.Clear();
+  info_ = SceneFrameInfo{};
+
+  Collected c;
+  for (Scene* scene : {&engine.currentScene(), &engine.persistentScene()})
+    for (const auto& root : scene->roots()) Collect(*root, c);
+
+  // Camera: the highest depth wins; ties go to the one met first.
+  Camera* camera = nullptr;
+  for (Camera* cam : c.cameras)
+    if (!camera || cam->depth > camera->depth) camera = cam;
+  frame.camera.viewport = {0, 0, width, height};
+  if (camera) {
+    SceneObject& o = camera->gameObject();
+    frame.camera.position = o.position();
+    frame.camera.rotation = o.rotation();
+    frame.camera.fovYDegrees = camera->fieldOfView;
+    frame.camera.nearPlane = std::max(0.01f, camera->nearClip);
+    frame.camera.farPlane = std::min(std::max(camera->farClip, frame.camera.nearPlane + 1.0f), 900.0f);
+    info_.hasCamera = true;
+    info_.cameraObject = &o;
+  }
+
+  // Atmosphere: the newest Environment's sky and fog, the sun from the Light; rain and snow
+  // bring their own matching preset.
+  std::string weather = c.environment ? c.environment->weather : "clear";
+  if (c.snowObject) weather = "snow";
+  else if (c.rainObject) weather = "rain";
+  info_.weather = weather;
+  Weather w = Weather::ClearDay;
+  try {
+    w = ParseWeather(weather);
+  } catch (const std::invalid_argument&) {
+    w = Weather::ClearDay;
+  }
+  ApplyAtmosphere(AtmosphereFor(w), frame);
+  if (w == Weather::ClearDay) {
+    if (c.environment) {
+      frame.sky.zenith = c.environment->skyZenith;
+      frame.sky.horizon = c.environment->skyHorizon;
+      frame.fog.colour = c.environment->fogColor;
+      frame.fog.start = c.environment->fogStart;
+      frame.fog.end = c.environment->fogEnd;
+    }
+    if (c.light) {
+      frame.light.direction = glm::normalize(c.light->gameObject().forward());
+      frame.light.colour = c.light->color * c.light->intensity;
+      frame.light.ambient = c.light->ambient;
+    }
+  }
+  frame.camera.farPlane = std::min(frame.camera.farPlane, std::max(frame.fog.end * 1.05f, 100.0f));
+
+  // A camera-mode canvas on the rendering camera: the panel is the backdrop at its plane
+  // distance, so only models nearer than the plane are drawn, over it.
+  float panelDistance = 0.0f;
+  for (Canvas* cv : c.canvases)
+    if (camera && cv->renderMode == CanvasMode::ScreenSpaceCamera && cv->camera.alive() &&
+        &*cv->camera == &camera->gameObject())
+      panelDistance = std::max(panelDistance, cv->planeDistance);
+
+  const glm::vec3 eye = frame.camera.position;
+  const glm::mat4 camWorld = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(frame.camera.rotation);
+  const glm::mat4 toCamera = glm::inverse(camWorld);
+
+  // Terrain.
+  auto addTerrain = [&](const physics::HeightfieldDef& d, const glm::vec3& offset) {
+    const TerrainMeshes& t = TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness});
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), offset);
+    for (const TerrainMeshes::Tile& tile : t.tiles) {
+      const Aabb moved{tile.bounds.min + offset, tile.bounds.max + offset};
+      const int lod = PickTerrainLod(moved, eye, 60.0f, static_cast<int>(tile.lods.size()));
+      frame.draws.push_back({tile.lods[static_cast<std::size_t>(lod)], model, glm::vec4(1.0f)});
+    }
+    if (t.water) frame.transparentDraws.push_back({t.water, model, {1, 1, 1, 0.78f}});
+  };
+  if (panelDistance <= 0.0f) {
+    for (Terrain* t : c.terrains) {
+      try {
+        addTerrain(t->def(), t->gameObject().position());
+      } catch (const std::invalid_argument&) {
+        // A terrain whose figures describe no ground draws nothing.
+      }
+    }
+  }
+
+  // Models.
+  std::unordered_map<std::uint64_t, double> bloodSeen;
+  const double now = engine.time().time();
+  for (ModelRenderer* m : c.models) {
+    SceneObject& o = m->gameObject();
+    const glm::mat4 world = o.worldMatrix();
+    const glm::vec4 tint(m->tint, 1.0f);
+    if (m->model == "terrain") {
+      if (panelDistance <= 0.0f) {
+        physics::HeightfieldDef d;
+        d.seed = static_cast<uint32_t>(m->seed);
+        addTerrain(d, o.position());
+      }
+      continue;
+    }
+    if (panelDistance > 0.0f && -(toCamera * glm::vec4(o.position(), 1.0f)).z > panelDistance) continue;
+    if (m->model == "blood") {
+      const auto [it, fresh] = bloodStart_.try_emplace(m->sequence(), now);
+      bloodSeen[m->sequence()] = it->second;
+      const MeshId drop = MeshFor("blood", 0);
+      frame.particles.push_back({drop, BloodSplashInstances(static_cast<std::uint32_t>(m->seed), o.position(), o.forward(),
+                                                            static_cast<float>(now - it->second))});
+      continue;
+    }
+    if (m->model.rfind("animal.", 0) == 0) {
+      Species species;
+      try {
+        species = ParseSpecies(m->model.substr(7));
+      } catch (const std::invalid_argument&) {
+        continue;
+      }
+      std::string state = "Idle";
+      float t = static_cast<float>(now);
+      if (Animator* a = AnimatorNear(o)) {
+        state = a->state().empty() ? "Idle" : a->state();
+        t = static_cast<float>(a->stateTime());
+      }
+      AnimalPartTransforms pose;
+      try {
+        pose = AnimalPose(species, state, t);
+      } catch (const std::invalid_argument&) {
+        pose = AnimalPose(species, AnimalState::Idle, t);
+      }
+      const auto& ids = AnimalMeshes(species);
+      for (std::size_t p = 0; p < kAnimalPartCount; ++p) frame.draws.push_back({ids[p], world * pose[p], tint});
+      continue;
+    }
+    const MeshId mesh = MeshFor(m->model, m->seed);
+    if (mesh == 0) continue;
+    if (m->viewModel && camera) {
+      glm::mat4 local = toCamera * world;
+      // A rifle the scene left at the camera's origin is held the usual way.
+      if (m->model.rfind("rifle.", 0) == 0 && glm::length(glm::vec3(local[3])) < 0.01f)
+        local = local * RifleViewTransform(0.0f);
+      frame.viewModel.draws.push_back({mesh, local, tint});
+      frame.viewModel.fovYDegrees = 50.0f;
+    } else {
+      frame.draws.push_back({mesh, world, tint});
+    }
+  }
+  bloodStart_ = std::move(bloodSeen);
+
+  if (panelDistance <= 0.0f) AddScatterSets(c.scatters, frame);
+
+  // Falling weather around the camera.
+  if (w == Weather::Snow || w == Weather::Rain) {
+    const bool snow = w == Weather::Snow;
+    auto& particles = snow ? snow_ : rain_;
+    if (!particles)
+      particles = std::make_unique<WeatherParticles>(snow ? PrecipitationKind::Snow : PrecipitationKind::Rain, snow ? 2500 : 2000, 5);
+    frame.particles.push_back({MeshFor(snow ? "snow" : "rain", 0),
+                               particles->InstancesAt(static_cast<float>(now), eye, glm::vec3(snow ? 0.6f : 1.2f, 0, 0.3f))});
+  }
+
+  UiLayout layout = UiLayout::Build(engine, width, height);
+  layout.Draw(frame.underlay, frame.ui, [this](std::string_view text, float size, bool bold) {
+    return renderer_.Ui().MeasureText(text, size, bold);
+  });
+  return layout;
+}
+
+void SceneRenderer::AddScatterSets(const std::vector<kit::Scatter*>& scatters, RenderFrame& frame) {
+  for (kit::Scatter* s : scatters) {
+    if (s->instances().empty()) continue;
+    // Equal scene data makes equal placements, so a reloaded level reuses its GPU copies.
+    const std::string key = s->model + "|" + std::to_string(s->seed) + "|" + std::to_string(s->count) + "|" +
+                            std::to_string(s->instances().front().position.x) + "|" +
+                            std::to_string(s->instances().size());
+    auto it = scatters_.find(key);
+    if (it == scatters_.end()) {
+      ScatterSets sets;
+      // Up to three meshes per scatter, by variant; trees get a cheap far version as well.
+      const bool tree = s->model.rfind("tree.", 0) == 0;
+      for (int v = 0; v < 3; ++v) {
+        std::vector<Instance> inst;
+        for (const kit::ScatterInstance& p : s->instances()) {
+          if (p.variant != v) continue;
+          inst.push_back({InstanceMatrix(p), {p.shade, p.shade, p.shade, 1.0f}});
+        }
+        if (inst.empty()) continue;
+        std::string near = s->model, far;
+        if (s->model == "tree.mixed") near = v == 2 ? "tree.broadleaf" : "tree.conifer";
+        if (tree) far = near + ".far";
+        const int meshSeed = s->seed * 7 + v + 1;
+        const MeshId nearMesh = MeshFor(near, meshSeed);
+        if (nearMesh == 0) continue;
+        if (tree) {
+          constexpr float kDetail = 45.0f;
+          sets.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, 24.0f), kDetail, 0.0f});
+          sets.batches.push_back({renderer_.AddInstanceSet(MeshFor(far, meshSeed), inst, 80.0f), 0.0f, kDetail});
+        } else if (s->model == "grass") {
+          sets.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, 16.0f), 34.0f, 0.0f});
+        } else {
+          sets.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, 60.0f), 260.0f, 0.0f});
+        }
+      }
+      it = scatters_.emplace(key, std::move(sets)).first;
+    }
+    frame.batches.insert(frame.batches.end(), it->second.batches.begin(), it->second.batches.end());
+  }
+}
+
+}  // namespace bw::render
