@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
   std::vector<MeshId> conifers, broadleaves, rocks, grass, coniferFar, broadleafFar;
   long long coniferTris = 0, broadleafTris = 0, rockTris = 0, grassTris = 0;
   for (std::uint32_t s = 0; s < 3; ++s) {
-    MeshData c = BuildConifer(s + 1), b = BuildBroadleaf(s + 11), k = BuildRock(s + 21), g = BuildGrassTuft(s + 31);
+    MeshData c = BuildConifer(s + 1), b = BuildBroadleaf(s + 11), k = BuildRock(s + 21), g = BuildGrassTuft(s + 31, 6);
     coniferTris = static_cast<long long>(c.TriangleCount());
     broadleafTris = static_cast<long long>(b.TriangleCount());
     rockTris = static_cast<long long>(k.TriangleCount());
@@ -228,13 +228,13 @@ int main(int argc, char** argv) {
     batches.push_back({renderer.AddInstanceSet(broadleaves[v], broadleafSets[v], 24.0f), kDetail, 0.0f});
     batches.push_back({renderer.AddInstanceSet(broadleafFar[v], broadleafSets[v], 48.0f), 0.0f, kDetail});
     batches.push_back({renderer.AddInstanceSet(rocks[v], rockSets[v], 40.0f), 140.0f, 0.0f});
-    batches.push_back({renderer.AddInstanceSet(grass[v], grassSets[v], 16.0f), 34.0f, 0.0f});
+    batches.push_back({renderer.AddInstanceSet(grass[v], grassSets[v], 16.0f), 30.0f, 0.0f});
   }
   const MeshData waterMesh = BuildWaterSurface(field, waterLevel, 60);
   const MeshId water = waterMesh.Empty() ? 0 : renderer.AddMesh(waterMesh);
 
   // Animals: every species in every state, spread across the clearing and the forest edge.
-  std::vector<std::array<MeshId, kAnimalPartCount>> animalMeshes;
+  std::vector<std::array<MeshId, kAnimalPartCount>> animalMeshes, animalFarMeshes;
   long long maxAnimalTris = 0;
   for (Species s : kAllSpecies) {
     const AnimalParts parts = BuildAnimalParts(s);
@@ -247,7 +247,17 @@ int main(int argc, char** argv) {
       ids[p] = laterLeg ? ids[static_cast<std::size_t>(AnimalPart::LegFrontLeft)] : renderer.AddMesh(parts[p]);
       tris += static_cast<long long>(parts[p].TriangleCount());
     }
-    std::printf("animal %-7s %lld triangles\n", std::string(SpeciesName(s)).c_str(), tris);
+    const AnimalParts farParts = BuildAnimalParts(s, true);
+    std::array<MeshId, kAnimalPartCount> farIds{};
+    long long farTris = 0;
+    for (std::size_t p = 0; p < kAnimalPartCount; ++p) {
+      const bool laterLeg = p > static_cast<std::size_t>(AnimalPart::LegFrontLeft) &&
+                            p <= static_cast<std::size_t>(AnimalPart::LegBackRight);
+      farIds[p] = laterLeg ? farIds[static_cast<std::size_t>(AnimalPart::LegFrontLeft)] : renderer.AddMesh(farParts[p]);
+      farTris += static_cast<long long>(farParts[p].TriangleCount());
+    }
+    animalFarMeshes.push_back(farIds);
+    std::printf("animal %-7s %lld triangles (far version %lld)\n", std::string(SpeciesName(s)).c_str(), tris, farTris);
     maxAnimalTris = std::max(maxAnimalTris, tris);
     animalMeshes.push_back(ids);
   }
@@ -349,7 +359,9 @@ int main(int argc, char** argv) {
       const float at = a.state == AnimalState::Die ? std::min(t, 1.2f) : t + a.timeOffset;
       const AnimalPartTransforms pose = AnimalPose(a.species, a.state, at);
       const glm::mat4 world = glm::rotate(glm::translate(glm::mat4(1.0f), a.position), a.heading, glm::vec3(0, 1, 0));
-      const auto& ids = animalMeshes[static_cast<std::size_t>(a.species)];
+      // Beyond 40 m the cheap part set is indistinguishable and costs a third.
+      const bool far = glm::distance(a.position, frame.camera.position) > 40.0f;
+      const auto& ids = (far ? animalFarMeshes : animalMeshes)[static_cast<std::size_t>(a.species)];
       for (std::size_t p = 0; p < kAnimalPartCount; ++p) frame.draws.push_back({ids[p], world * pose[p], glm::vec4(1.0f)});
     }
     if (!skipped("water") && water != 0) frame.transparentDraws.push_back({water, glm::mat4(1.0f), {1, 1, 1, 0.78f}});

@@ -63,12 +63,12 @@ MeshBuilder& MeshBuilder::Box(const glm::vec3& size, const glm::vec3& colour,
 }
 
 MeshBuilder& MeshBuilder::Cylinder(float radius, float height, int segments,
-                                   const glm::vec3& colour, const glm::mat4& xf) {
-  return Frustum(radius, radius, height, segments, colour, xf);
+                                   const glm::vec3& colour, const glm::mat4& xf, Caps caps) {
+  return Frustum(radius, radius, height, segments, colour, xf, caps);
 }
 
 MeshBuilder& MeshBuilder::Frustum(float r0, float r1, float height, int segments,
-                                  const glm::vec3& colour, const glm::mat4& xf) {
+                                  const glm::vec3& colour, const glm::mat4& xf, Caps caps) {
   CheckSegments(segments, 3, "Frustum");
   const glm::mat3 nx = NormalMatrix(xf);
   const float y0 = -height * 0.5f, y1 = height * 0.5f;
@@ -90,7 +90,7 @@ MeshBuilder& MeshBuilder::Frustum(float r0, float r1, float height, int segments
   // Caps: a centre vertex and a ring with a flat normal.
   for (int cap = 0; cap < 2; ++cap) {
     const float r = cap == 0 ? r0 : r1;
-    if (r <= 0.0f) continue;
+    if (r <= 0.0f || !(caps & (cap == 0 ? kCapBottom : kCapTop))) continue;
     const float y = cap == 0 ? y0 : y1;
     const glm::vec3 n(0.0f, cap == 0 ? -1.0f : 1.0f, 0.0f);
     const std::uint32_t centre = AddVertex({0.0f, y, 0.0f}, n, colour, xf, nx);
@@ -111,7 +111,7 @@ MeshBuilder& MeshBuilder::Frustum(float r0, float r1, float height, int segments
 }
 
 MeshBuilder& MeshBuilder::Cone(float radius, float height, int segments, const glm::vec3& colour,
-                               const glm::mat4& xf) {
+                               const glm::mat4& xf, bool base) {
   CheckSegments(segments, 3, "Cone");
   const glm::mat3 nx = NormalMatrix(xf);
   const float y0 = -height * 0.5f, y1 = height * 0.5f;
@@ -133,6 +133,7 @@ MeshBuilder& MeshBuilder::Cone(float radius, float height, int segments, const g
     const std::uint32_t p = start + i, q = start + (i + 1) % segments, tip = start + segments + i;
     AddTriangle(p, tip, q);
   }
+  if (!base) return *this;
   const glm::vec3 down(0.0f, -1.0f, 0.0f);
   const std::uint32_t centre = AddVertex({0.0f, y0, 0.0f}, down, colour, xf, nx);
   for (int i = 0; i < segments; ++i) {

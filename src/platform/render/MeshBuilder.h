@@ -9,6 +9,10 @@
 
 namespace bw::render {
 
+// Which flat ends a round part gets. Ends that can never be seen (a trunk's foot in the ground,
+// a leg's top inside the body) are left open to save triangles.
+enum Caps : unsigned { kCapNone = 0, kCapBottom = 1, kCapTop = 2, kCapBoth = 3 };
+
 class MeshBuilder {
  public:
   // All primitives are centred on their local origin; round ones stand along local +Y.
@@ -16,12 +20,13 @@ class MeshBuilder {
                    const glm::mat4& transform = glm::mat4(1.0f));
   // A capped cylinder; different radii make a truncated cone (a tapering leg or barrel).
   MeshBuilder& Cylinder(float radius, float height, int segments, const glm::vec3& colour,
-                        const glm::mat4& transform = glm::mat4(1.0f));
+                        const glm::mat4& transform = glm::mat4(1.0f), Caps caps = kCapBoth);
   MeshBuilder& Frustum(float radiusBottom, float radiusTop, float height, int segments,
-                       const glm::vec3& colour, const glm::mat4& transform = glm::mat4(1.0f));
+                       const glm::vec3& colour, const glm::mat4& transform = glm::mat4(1.0f),
+                       Caps caps = kCapBoth);
   // A capped cone, base at -height/2 and apex at +height/2.
   MeshBuilder& Cone(float radius, float height, int segments, const glm::vec3& colour,
-                    const glm::mat4& transform = glm::mat4(1.0f));
+                    const glm::mat4& transform = glm::mat4(1.0f), bool base = true);
   MeshBuilder& Sphere(float radius, int segments, int rings, const glm::vec3& colour,
                       const glm::mat4& transform = glm::mat4(1.0f));
   MeshBuilder& Ellipsoid(const glm::vec3& radii, int segments, int rings, const glm::vec3& colour,

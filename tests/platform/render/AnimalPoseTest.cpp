@@ -48,12 +48,14 @@ TEST(AnimalPoseTest, SameInputsGiveIdenticalPoses) {
 
 TEST(AnimalPoseTest, StandingStatesKeepFeetOnTheGround) {
   for (Species s : kAllSpecies) {
-    const AnimalParts parts = BuildAnimalParts(s);
+    for (bool far : {false, true}) {
+    const AnimalParts parts = BuildAnimalParts(s, far);
     for (AnimalState st : {AnimalState::Idle, AnimalState::IdleAlert}) {
       SCOPED_TRACE(std::string(SpeciesName(s)) + " " + std::string(AnimalStateName(st)));
       const float low = LowestPoint(BuildPosedAnimal(parts, AnimalPose(s, st, 0.7f)));
       // The grazing head may dip a touch lower than the hooves, but nothing sinks in.
       EXPECT_NEAR(low, 0.0f, 0.06f);
+    }
     }
   }
 }

@@ -31,9 +31,9 @@ struct ModelCase {
 std::vector<ModelCase> AllModels() {
   std::vector<ModelCase> cases = {
       {"conifer", [] { return BuildConifer(3); }, 300, false},
-      {"conifer far", [] { return BuildConiferFar(3); }, 20, true},
+      {"conifer far", [] { return BuildConiferFar(3); }, 8, false},
       {"broadleaf", [] { return BuildBroadleaf(3); }, 300, false},
-      {"broadleaf far", [] { return BuildBroadleafFar(3); }, 60, false},
+      {"broadleaf far", [] { return BuildBroadleafFar(3); }, 32, false},
       {"rock", [] { return BuildRock(5); }, 120, true},
       {"grass", [] { return BuildGrassTuft(5); }, 20, false},
       {"bullet", [] { return BuildBullet(); }, 300, false},
@@ -46,7 +46,10 @@ std::vector<ModelCase> AllModels() {
   for (Species s : kAllSpecies) {
     cases.push_back({std::string(SpeciesName(s)),
                      [s] { return BuildPosedAnimal(BuildAnimalParts(s), AnimalPose(s, AnimalState::IdleAlert, 0.0f)); },
-                     620, false});
+                     560, false});
+    cases.push_back({std::string(SpeciesName(s)) + " far",
+                     [s] { return BuildPosedAnimal(BuildAnimalParts(s, true), AnimalPose(s, AnimalState::Walk, 0.2f)); },
+                     220, false});
   }
   return cases;
 }

@@ -13,7 +13,9 @@ namespace bw::render::models {
 
 using AnimalParts = std::array<MeshData, kAnimalPartCount>;
 
-AnimalParts BuildAnimalParts(Species species);
+// `farDetail` builds the cheap set (about a third of the triangles) for animals beyond the
+// detail distance; same joints and colours, coarser shapes, no eyes or antler tines.
+AnimalParts BuildAnimalParts(Species species, bool farDetail = false);
 // All parts merged in one pose: for menu previews, trophies and geometry checks.
 MeshData BuildPosedAnimal(const AnimalParts& parts, const AnimalPartTransforms& pose);
 

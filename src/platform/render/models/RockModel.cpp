@@ -14,7 +14,7 @@ MeshData BuildRock(std::uint32_t seed) {
   using namespace palette;
   ModelRandom rng(seed);
   MeshBuilder b;
-  b.Ellipsoid({0.6f, 0.42f, 0.52f}, 8, 5, kRock);
+  b.Ellipsoid({0.6f, 0.42f, 0.52f}, 7, 4, kRock);
   MeshData m = b.Build();
   for (MeshVertex& v : m.vertices) {
     const float push = rng.Range(0.8f, 1.18f);

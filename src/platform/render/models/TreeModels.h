@@ -11,7 +11,7 @@ namespace bw::render::models {
 
 MeshData BuildConifer(std::uint32_t seed);
 MeshData BuildBroadleaf(std::uint32_t seed);
-// Cheap far versions (about 10 and 36 triangles) with the same height, spread and colours as
+// Cheap far versions (5 and 30 triangles) with the same height, spread and colours as
 // the full trees of the same seed, for drawing beyond the detail distance.
 MeshData BuildConiferFar(std::uint32_t seed);
 MeshData BuildBroadleafFar(std::uint32_t seed);
