@@ -78,12 +78,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     StopVideo();
     throw std::runtime_error("Could not create an OpenGL 3.3 core context: " + why);
   }
-  std::unique_ptr<Window> out(new Window(window, context, options.fullscreen));
+  auto out = std::make_unique<Window>(Key{}, window, context, options.fullscreen);
   out->SetVsync(options.vsync);
   return out;
 }
 
-Window::Window(SDL_Window* window, void* context, bool fullscreen)
+Window::Window(Key, SDL_Window* window, void* context, bool fullscreen)
     : window_(window), context_(context), fullscreen_(fullscreen) {}
 
 Window::~Window() {

@@ -35,6 +35,13 @@ class Window {
   // True when SDL's video system can start here; tests use it to skip display-only checks.
   static bool VideoAvailable();
 
+  // Only Open can make the key, so windows always come from Open.
+  class Key {
+    friend class Window;
+    Key() = default;
+  };
+  Window(Key, SDL_Window* window, void* context, bool fullscreen);
+
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
   ~Window();
@@ -50,8 +57,6 @@ class Window {
   SDL_Window* Handle() const { return window_; }
 
  private:
-  Window(SDL_Window* window, void* context, bool fullscreen);
-
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   bool fullscreen_ = false;
