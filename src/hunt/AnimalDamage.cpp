@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Guard.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/physics/Collider.h"
 #include "progress/ProgressKeys.h"
 
 namespace bw {
@@ -42,7 +43,12 @@ void AnimalDamage::OnKilled() {
 }
 
 void AnimalDamage::DestryANimal() {
-  Guard("AnimalDamage.DestryANimal", [&] { Destroy(*Enemy); });
+  Guard("AnimalDamage.DestryANimal", [&] {
+    Destroy(*Enemy);
+    // What is left of a removed animal must not stop later bullets, nor the final bullet's
+    // camera, as an invisible body.
+    for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) c->SetEnabled(false);
+  });
 }
 
 }  // namespace bw

@@ -23,7 +23,8 @@ class AnimalDamage : public kit::CreatureDamage {
   // Scene data: the animal's model, with the animator (states "EnemyDie" and "Idle_2").
   ObjectRef Enemy;
 
-  // Destroys Enemy; runs as the delayed call "DestryANimal".
+  // Destroys Enemy and takes the remaining body colliders out of the world; runs as the delayed
+  // call "DestryANimal".
   void DestryANimal();
 
  protected:

@@ -11,6 +11,7 @@
 #include "hunt/LevelManager.h"
 #include "hunt/PlayerCollision.h"
 #include "hunt/RifleInHand.h"
+#include "hunt/StandOnGround.h"
 #include "hunt/timecontrol.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -22,6 +23,7 @@ void RegisterHuntTypes(TypeRegistry& r) {
   PlayerCollision::Register(r);
   HuntRifle::Register(r);
   RifleInHand::Register(r);
+  StandOnGround::Register(r);
   AnimalDamage::Register(r);
   Animals::Register(r);
   BulletCamera::Register(r);
