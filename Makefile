@@ -35,5 +35,14 @@ fuzz: deps
 	mkdir -p build-fuzz/corpus && cp assets/scenes/*.json build-fuzz/corpus/
 	./build-fuzz/fuzz_scene_loader -max_total_time=60 -max_len=65536 build-fuzz/corpus
 
+# The screenshot set (splash, menu, gun screen, level select, hunt, scope, final shot, level
+# complete, level failed, interstitial) rendered in a virtual display into $(BUILD)/screenshots.
+screenshots: build
+	mkdir -p $(BUILD)/screenshots
+	for s in tests/screenshots/*.scn; do \
+	  LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" ./$(BUILD)/brackwold --scenario $$s --screenshot $(BUILD)/screenshots || exit 1; \
+	done
+	@ls $(BUILD)/screenshots
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

@@ -33,6 +33,7 @@
 #include "platform/render/Window.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
 #include "progress/ProgressKeys.h"
 #include "services/Ads_Manager.h"
 
@@ -506,6 +507,35 @@ void WindowedApp::AddScenarioCommands(ScenarioRunner& runner) {
   runner.AddCommand("screenshot", [this](ScenarioRunner&, const std::vector<Token>& args) {
     if (args.size() != 1) throw ScenarioError("screenshot needs one NAME");
     Screenshot(args[0].text);
+  });
+  // `expect drawn PATH`: the button or image at PATH shows its colour inside the rectangle the
+  // layout gave it, in the frame as drawn now.
+  runner.AddCommand("expect drawn", [this](ScenarioRunner& r, const std::vector<Token>& args) {
+    if (args.size() != 1) throw ScenarioError("expect drawn needs one PATH");
+    Impl& m = *impl_;
+    SceneObject* o = r.engine().FindObject(args[0].text);
+    if (!o) throw ExpectationFailed("no object " + args[0].text);
+    m.Draw();
+    glFinish();
+    const render::RgbaImage image = m.renderer->ReadPixels();
+    m.window->SwapBuffers();
+    const render::UiElement* e = m.layout.Find(o);
+    if (!e) throw ExpectationFailed("not laid out (inactive or outside a canvas)");
+    Vec3 want;
+    if (auto* b = o->GetComponent<Button>()) want = !b->interactable ? b->disabledColor : b->color;
+    else if (auto* i = o->GetComponent<Image>()) want = i->color;
+    else throw ExpectationFailed("neither a button nor an image");
+    // Left of centre at mid height: inside the face, clear of a centred label.
+    const render::UiRect sr = render::ToScreen(e->rect, m.layout.height());
+    const int x = static_cast<int>(sr.x + std::max(6.0f, sr.w * 0.08f)), y = static_cast<int>(sr.y + sr.h * 0.5f);
+    const std::uint8_t* px = image.At(x, y);
+    const Vec3 got(px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f);
+    if (glm::length(got - want) > 0.12f) {
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "(%.2f %.2f %.2f) at %d,%d, wanted about (%.2f %.2f %.2f)", got.r, got.g, got.b, x, y, want.r,
+                    want.g, want.b);
+      throw ExpectationFailed(buf);
+    }
   });
   runner.AddCommand("start-hunt", [this](ScenarioRunner&, const std::vector<Token>& args) {
     std::optional<int> level, rifle;
