@@ -120,7 +120,7 @@ void AddHud(UiDrawList& ui, Renderer& r, const Options& o, const FrameStats& sta
 
 int main(int argc, char** argv) {
   const Options o = Parse(argc, argv);
-  // BW_DEMO_SKIP=terrain,trees,rocks,grass,animals,water,particles,rifle,ui leaves parts out, to see what costs.
+  // BW_DEMO_SKIP=terrain,trees,rocks,grass,animals,water,particles,rifle,ui,overlay leaves parts out, to see what costs.
   const std::string skip = std::getenv("BW_DEMO_SKIP") ? std::getenv("BW_DEMO_SKIP") : "";
   auto skipped = [&skip](const char* what) { return skip.find(what) != std::string::npos; };
   std::unique_ptr<Window> window;
@@ -382,7 +382,12 @@ int main(int argc, char** argv) {
     } else if (!o.scope && !skipped("rifle")) {
       frame.viewModel.draws.push_back({rifle, RifleViewTransform(0.0f), glm::vec4(1.0f)});
     }
-    if (o.scope) AppendScopeOverlay(frame.ui, static_cast<float>(o.width), static_cast<float>(o.height));
+    if (o.scope) {
+      ScopeStyle scope;
+      scope.worldClipped = true;
+      if (!skipped("overlay")) AppendScopeOverlay(frame.ui, static_cast<float>(o.width), static_cast<float>(o.height), scope);
+      frame.worldClip = ScopeWindowRect(static_cast<float>(o.width), static_cast<float>(o.height));
+    }
     if (!skipped("ui")) AddHud(frame.ui, renderer, o, stats, fps);
     renderer.Draw(frame);
     stats = renderer.LastStats();

@@ -242,6 +242,16 @@ void Renderer::Draw(const RenderFrame& frame) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
+  const bool clipped = frame.worldClip.w > 0.0f && frame.worldClip.h > 0.0f;
+  if (clipped) {
+    // Outside the clip the screen stays black, as a scope's surround is.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const UiRect& c = frame.worldClip;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x + static_cast<int>(c.x), vp.y + vp.height - static_cast<int>(c.y + c.h),
+              static_cast<int>(c.w + 1.0f), static_cast<int>(c.h + 1.0f));
+  }
   glClearColor(frame.fog.colour.r, frame.fog.colour.g, frame.fog.colour.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // A camera-mode canvas is the backdrop: drawn first, with the near models over it.
@@ -387,6 +397,7 @@ void Renderer::Draw(const RenderFrame& frame) {
   }
 
   if (hasViewModel) glDepthRange(0.0, 1.0);
+  if (clipped) glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
 
   ui_->Draw(frame.ui, vp.width, vp.height);

@@ -92,6 +92,29 @@ TEST(ScopeOverlayTest, BlacksOutAroundAClearWindow) {
   for (const UiQuad& q : list.quads) {
     EXPECT_GT(q.layer, list.triangles[0].layer);
   }
+  // The world clip square holds the whole window and every transparent ring vertex.
+  const UiRect clip = ScopeWindowRect(w, h);
+  EXPECT_NEAR(clip.w, 2.0f * r, 1e-3f);
+  for (const UiVertex& p : v) {
+    if (p.colour.a < 1.0f) {
+      EXPECT_GE(p.position.x, clip.x - 1e-3f);
+      EXPECT_LE(p.position.y, clip.y + clip.h + 1e-3f);
+    }
+  }
+}
+
+TEST(ScopeOverlayTest, ClippedWorldOnlyNeedsTheSquaresCorners) {
+  UiDrawList list;
+  ScopeStyle style;
+  style.worldClipped = true;
+  AppendScopeOverlay(list, 1280, 720, style);
+  const UiRect clip = ScopeWindowRect(1280, 720, style);
+  for (const UiVertex& p : list.triangles.at(0).vertices) {
+    EXPECT_GE(p.position.x, clip.x - 1.5f);
+    EXPECT_LE(p.position.x, clip.x + clip.w + 1.5f);
+    EXPECT_GE(p.position.y, clip.y - 1.5f);
+    EXPECT_LE(p.position.y, clip.y + clip.h + 1.5f);
+  }
 }
 
 TEST(SkyPresetsTest, EveryWeatherHasMatchingFogAndADownwardSun) {

@@ -15,17 +15,22 @@ void AppendScopeOverlay(UiDrawList& list, float w, float h, const ScopeStyle& st
   const int n = std::max(16, style.segments);
   UiTriangles tris;
   tris.layer = style.layer;
-  auto ring = [&](float r0, float r1, const glm::vec4& c0, const glm::vec4& c1) {
+  // `toSquare` ends each spoke on the clip square's edge instead of at radius r1.
+  auto ring = [&](float r0, float r1, const glm::vec4& c0, const glm::vec4& c1, bool toSquare) {
     for (int i = 0; i < n; ++i) {
       const float a0 = 6.2831853f * i / n, a1 = 6.2831853f * (i + 1) / n;
       const glm::vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
-      const UiVertex p0{c + d0 * r0, c0}, p1{c + d1 * r0, c0}, q0{c + d0 * r1, c1}, q1{c + d1 * r1, c1};
+      auto reach = [&](const glm::vec2& d) {
+        return toSquare ? r / std::max(std::fabs(d.x), std::fabs(d.y)) + 1.0f : r1;
+      };
+      const UiVertex p0{c + d0 * r0, c0}, p1{c + d1 * r0, c0}, q0{c + d0 * reach(d0), c1},
+          q1{c + d1 * reach(d1), c1};
       tris.vertices.insert(tris.vertices.end(), {p0, q0, q1, p0, q1, p1});
     }
   };
   const glm::vec4 black(0.0f, 0.0f, 0.0f, 1.0f), clear(0.0f, 0.0f, 0.0f, 0.0f);
-  ring(soft, r, clear, glm::vec4(0.0f, 0.0f, 0.0f, 0.85f));
-  ring(r, outer, black, black);
+  ring(soft, r, clear, glm::vec4(0.0f, 0.0f, 0.0f, 0.85f), false);
+  ring(r, outer, black, black, style.worldClipped);
   list.triangles.push_back(std::move(tris));
 
   // Duplex reticle: hairlines near the centre, heavy posts from 40% of the radius outwards.
@@ -43,6 +48,11 @@ void AppendScopeOverlay(UiDrawList& list, float w, float h, const ScopeStyle& st
   const float dot = thin * 3.0f;
   list.AddQuad({c.x - dot * 0.5f, c.y - dot * 0.5f, dot, dot}, glm::vec4(0.75f, 0.08f, 0.05f, 1.0f),
                dot * 0.5f, style.layer + 2);
+}
+
+UiRect ScopeWindowRect(float w, float h, const ScopeStyle& style) {
+  const float r = std::min(w, h) * style.windowFraction;
+  return UiRect{w * 0.5f - r, h * 0.5f - r, 2.0f * r, 2.0f * r};
 }
 
 }  // namespace bw::render::models

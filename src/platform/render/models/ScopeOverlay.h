@@ -12,9 +12,14 @@ struct ScopeStyle {
   glm::vec4 reticleColour{0.03f, 0.03f, 0.03f, 1.0f};
   int segments = 96;
   int layer = -10;  // beneath the HUD
+  // True when the frame's worldClip is ScopeWindowRect: the renderer already leaves the screen
+  // black outside that square, so the surround only needs to fill its corners.
+  bool worldClipped = false;
 };
 
 void AppendScopeOverlay(UiDrawList& list, float screenWidth, float screenHeight,
                         const ScopeStyle& style = {});
+// The square around the lens window, for RenderFrame::worldClip while scoped.
+UiRect ScopeWindowRect(float screenWidth, float screenHeight, const ScopeStyle& style = {});
 
 }  // namespace bw::render::models
