@@ -75,6 +75,7 @@ struct WindowedApp::Impl {
   std::unique_ptr<audio::AudioDevice> device;
   std::future<std::vector<audio::NamedClip>> clipsReady;
   bool clipsLoaded = false;
+  bool audioPaused = false;
   AudioBackend sourceBackend;
   struct Voice {
     std::string clip;
@@ -97,12 +98,6 @@ struct WindowedApp::Impl {
 
   // ---- Sound ----
   void StartAudio() {
-    audio::AudioDeviceOptions ao;
-    ao.headless = !options.audio;
-    device = std::make_unique<audio::AudioDevice>(ao);
-    // Making the clips takes longer than the first frames, so it runs beside them; sources
-    // that start before the clips arrive begin once they do.
-    clipsReady = std::async(std::launch::async, [] { return audio::Synth(20240611).GenerateAll(2); });
     sourceBackend.play = [this](const std::string& clip, float volume, bool loop) {
       const int id = nextVoice++;
       Voice v{ResolveClip(clip), volume, loop, {}, false};
@@ -123,7 +118,10 @@ struct WindowedApp::Impl {
       if (it->second.started) device->SetVolume(it->second.id, volume);
     };
     AudioSource::SetBackend(&sourceBackend);
-    engine.hooks().onAudioPause = [this](bool paused) { device->SetPaused(paused); };
+    engine.hooks().onAudioPause = [this](bool paused) {
+      audioPaused = paused;
+      if (device) device->SetPaused(paused);
+    };
   }
   std::string ResolveClip(const std::string& clip) const {
     if (auto it = kClipAliases.find(clip); it != kClipAliases.end()) return it->second;
@@ -135,7 +133,23 @@ struct WindowedApp::Impl {
     v.started = true;
   }
   void PollClips() {
-    if (clipsLoaded || !clipsReady.valid()) return;
+    if (clipsLoaded) return;
+    if (!device) {
+      // Opening the sound device can take a good part of a second on some systems, so the
+      // first frame goes up before it.
+      audio::AudioDeviceOptions ao;
+      ao.headless = !options.audio;
+      device = std::make_unique<audio::AudioDevice>(ao);
+      device->SetPaused(audioPaused);
+      return;
+    }
+    if (!clipsReady.valid()) {
+      // Making the clips takes longer than the first frames, so it starts once the first frame
+      // is up and runs beside the game; sources that start before the clips arrive begin once
+      // they do.
+      clipsReady = std::async(std::launch::async, [] { return audio::Synth(20240611).GenerateAll(2); });
+      return;
+    }
     if (clipsReady.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     device->RegisterClips(clipsReady.get());
     clipsLoaded = true;
@@ -430,7 +444,7 @@ int WindowedApp::Run() {
   bool first = true;
   while (!m.engine.quitRequested()) {
     if (!m.PumpEvents(true)) break;
-    m.PollClips();
+    if (!first) m.PollClips();
     const auto now = Clock::now();
     // Variable frame time, clamped so a stall (a dragged window) does not teleport the game.
     const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
@@ -442,7 +456,10 @@ int WindowedApp::Run() {
     m.Draw();
     m.window->SwapBuffers();
     if (first && std::getenv("BW_REPORT_STARTUP")) {
-      std::printf("first frame presented\n");
+      // Wall-clock stamp, so a launcher can measure cold start from before exec to here.
+      const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::system_clock::now().time_since_epoch()).count();
+      std::printf("first frame presented at unix ns %lld\n", ns);
       std::fflush(stdout);
       if (std::string(std::getenv("BW_REPORT_STARTUP")) == "exit") break;
     }
@@ -453,7 +470,7 @@ int WindowedApp::Run() {
 
 int WindowedApp::Timedemo(int frames) {
   Impl& m = *impl_;
-  std::vector<double> times;
+  std::vector<double> times, gameTimes;
   times.reserve(static_cast<std::size_t>(std::max(0, frames)));
   for (int f = 0; f < frames; ++f) {
     const auto t0 = Clock::now();
@@ -462,12 +479,17 @@ int WindowedApp::Timedemo(int frames) {
     kit::PlayerInput::Current().lookDX += 0.25f;
     m.engine.Frame(1.0 / 60.0);
     m.AfterFrame();
+    const auto t1 = Clock::now();
     m.layoutValid = false;
     m.Draw();
     m.window->SwapBuffers();
     glFinish();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    const auto t2 = Clock::now();
+    times.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+    gameTimes.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
+  std::sort(gameTimes.begin(), gameTimes.end());
+  if (!gameTimes.empty()) std::printf("median game update ms %.2f (the rest is drawing)\n", gameTimes[gameTimes.size() / 2]);
   if (times.empty()) {
     std::printf("frames 0, median frame ms 0, fps 0\n");
     return 0;
