@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
   const bool snowing = weather == Weather::Snow, raining = weather == Weather::Rain;
   const MeshId flake = renderer.AddMesh(snowing ? BuildSnowflakeMesh() : BuildRaindropMesh());
   WeatherParticles precipitation(snowing ? PrecipitationKind::Snow : PrecipitationKind::Rain,
-                                 snowing ? 2500 : 2000, 5);
+                                 snowing ? 1800 : 1800, 5);
   std::vector<MeshId> galleryRifles;
   if (o.gallery) {
     for (RifleKind k : kAllRifles) galleryRifles.push_back(renderer.AddMesh(BuildRifle(k)));

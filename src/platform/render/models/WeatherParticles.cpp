@@ -19,13 +19,13 @@ float Wrap01(float v) { return v - std::floor(v); }
 
 MeshData BuildSnowflakeMesh() {
   MeshBuilder b;
-  b.Sphere(0.5f, 4, 2, glm::vec3(0.97f, 0.98f, 1.0f));
+  b.Sphere(0.5f, 3, 2, glm::vec3(0.97f, 0.98f, 1.0f));  // a six-faced crystal is enough at this size
   return b.Build();
 }
 
 MeshData BuildRaindropMesh() {
   MeshBuilder b;
-  b.Ellipsoid({0.5f, 0.5f, 0.5f}, 4, 2, glm::vec3(0.72f, 0.78f, 0.86f));
+  b.Ellipsoid({0.5f, 0.5f, 0.5f}, 3, 2, glm::vec3(0.72f, 0.78f, 0.86f));
   return b.Build();
 }
 

@@ -13,7 +13,7 @@ namespace bw::render::models {
 
 enum class PrecipitationKind { Snow, Rain };
 
-// A small white flake (8 triangles) and a thin rain streak (8 triangles), both unit size.
+// A small white flake and a thin rain streak (6 triangles each), both unit size.
 MeshData BuildSnowflakeMesh();
 MeshData BuildRaindropMesh();
 
