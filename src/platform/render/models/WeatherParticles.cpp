@@ -74,6 +74,10 @@ std::vector<Instance> WeatherParticles::InstancesAt(float time, const glm::vec3&
       m = glm::scale(m, glm::vec3(s.size));
     }
     inst.model = m;
+    // Flakes and drops catch light from every side; brighten them so they read as white and
+    // silver against an overcast sky rather than as grey specks.
+    inst.tint = kind_ == PrecipitationKind::Snow ? glm::vec4(1.7f, 1.7f, 1.7f, 1.0f)
+                                                 : glm::vec4(1.3f, 1.3f, 1.4f, 1.0f);
     out.push_back(inst);
   }
   return out;
