@@ -45,7 +45,7 @@ void SceneBuilder::AssignFields(const Pending& p) {
     Component* c = p.object->components()[i].get();
     for (const FieldDef& f : cd.fields) {
       const FieldInfo* fi = c->type()->FindField(f.name);
-      if (!fi || !fi->load) throw SceneError(f.file, f.where, "unknown field '" + f.name + "' of " + cd.type);
+      if (!fi || !fi->load) throw SceneError(FieldFile(cd, f), FieldPointer(cd, f), "unknown field '" + f.name + "' of " + cd.type);
       FieldContext ctx;
       ctx.resolve = [&](const std::string& raw) -> SceneObject& {
         std::string path;
@@ -60,11 +60,11 @@ void SceneBuilder::AssignFields(const Pending& p) {
       try {
         fi->load(c, f.value, ctx);
       } catch (const FieldError& e) {
-        throw SceneError(f.file, f.where, e.what());
+        throw SceneError(FieldFile(cd, f), FieldPointer(cd, f), e.what());
       } catch (const SceneError&) {
         throw;
       } catch (const std::exception& e) {
-        throw SceneError(f.file, f.where, std::string("bad value: ") + e.what());
+        throw SceneError(FieldFile(cd, f), FieldPointer(cd, f), std::string("bad value: ") + e.what());
       }
     }
   }

@@ -3,10 +3,15 @@
 #include "platform/engine/SceneFile.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
+#include <new>
 #include <sstream>
+#include <vector>
 
 #include "platform/engine/Errors.h"
 #include "platform/engine/TypeRegistry.h"
@@ -18,6 +23,70 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// Deeper trees are refused rather than risking the stack: building, activating and freeing a
+// scene walk it recursively. Real scenes stay far below this.
+constexpr int kMaxObjectDepth = 128;
+// A field value is a number, a text, a vector or a short list; deeper values are refused.
+constexpr int kMaxValueDepth = 32;
+
+// The documents are read into memory taken from one arena per ParseScene call and released
+// together at its end. Building and freeing a large document node by node through the general
+// allocator was most of a large scene's load time.
+class Arena {
+ public:
+  void* Allocate(size_t bytes, size_t align) {
+    size_t at = (used_ + align - 1) & ~(align - 1);
+    if (!blocks_.empty() && at + bytes <= kBlock) {
+      used_ = at + bytes;
+      return blocks_.back().get() + at;
+    }
+    if (bytes > kBlock / 4) {
+      large_.emplace_back(new std::byte[bytes]);
+      return large_.back().get();
+    }
+    blocks_.emplace_back(new std::byte[kBlock]);
+    used_ = bytes;
+    return blocks_.back().get();
+  }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::vector<std::unique_ptr<std::byte[]>> large_;
+  size_t used_ = 0;
+};
+
+thread_local Arena* tArena = nullptr;
+
+// Makes `arena` the one documents allocate from, for the life of this object.
+class ArenaScope {
+ public:
+  explicit ArenaScope(Arena& a) : previous_(tArena) { tArena = &a; }
+  ~ArenaScope() { tArena = previous_; }
+  ArenaScope(const ArenaScope&) = delete;
+  ArenaScope& operator=(const ArenaScope&) = delete;
+
+ private:
+  Arena* previous_;
+};
+
+template <class T>
+struct ArenaAllocator {
+  using value_type = T;
+  ArenaAllocator() noexcept = default;
+  template <class U>
+  ArenaAllocator(const ArenaAllocator<U>&) noexcept {}  // NOLINT: rebinding is implicit
+  T* allocate(size_t n) {
+    if (!tArena) throw std::bad_alloc();
+    return static_cast<T*>(tArena->Allocate(n * sizeof(T), alignof(T)));
+  }
+  void deallocate(T*, size_t) noexcept {}  // the arena frees everything at once
+  friend bool operator==(const ArenaAllocator&, const ArenaAllocator&) { return true; }
+};
+
+// A scene or prefab document. Field values are handed on as nlohmann::json (ToJson).
+using Doc = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, double,
+                                 ArenaAllocator>;
 
 std::string LineColumn(const std::string& text, size_t byte) {
   size_t line = 1, col = 1;
@@ -60,17 +129,54 @@ std::string JoinPath(const std::string& base, const std::string& name) {
   return base.empty() ? name : base + "/" + name;
 }
 
+// A document value as a plain json value; false when it is nested deeper than `depth` allows.
+bool ToJson(const Doc& v, json& out, int depth) {
+  switch (v.type()) {
+    case Doc::value_t::null: out = nullptr; return true;
+    case Doc::value_t::boolean: out = v.get<bool>(); return true;
+    case Doc::value_t::number_integer: out = v.get<std::int64_t>(); return true;
+    case Doc::value_t::number_unsigned: out = v.get<std::uint64_t>(); return true;
+    case Doc::value_t::number_float: out = v.get<double>(); return true;
+    case Doc::value_t::string: out = v.get_ref<const std::string&>(); return true;
+    case Doc::value_t::array:
+      if (depth <= 0) return false;
+      out = json::array();
+      for (const Doc& e : v) {
+        json item;
+        if (!ToJson(e, item, depth - 1)) return false;
+        out.push_back(std::move(item));
+      }
+      return true;
+    case Doc::value_t::object:
+      if (depth <= 0) return false;
+      out = json::object();
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        json item;
+        if (!ToJson(it.value(), item, depth - 1)) return false;
+        out[it.key()] = std::move(item);
+      }
+      return true;
+    default: return false;  // binary values cannot come from JSON text
+  }
+}
+
 struct Parser {
   std::filesystem::path prefabDir;
-  std::map<std::string, json> prefabCache;
+  std::map<std::string, Doc> prefabCache;
+
+  json Value(const Doc& v, const std::string& file, const std::string& where) {
+    json out;
+    if (!ToJson(v, out, kMaxValueDepth)) Fail(file, where, "value nested too deeply");
+    return out;
+  }
 
   [[noreturn]] void Fail(const std::string& file, const std::string& where, const std::string& why) {
     throw SceneError(file, where, why);
   }
 
-  Vec3 ReadVec3(const json& j, const std::string& file, const std::string& where) {
+  Vec3 ReadVec3(const Doc& j, const std::string& file, const std::string& where) {
     // Each number must also fit a float: a larger one would become infinity in the transform.
-    auto fits = [](const json& n) {
+    auto fits = [](const Doc& n) {
       return n.is_number() && std::fabs(n.get<double>()) <= std::numeric_limits<float>::max();
     };
     if (!j.is_array() || j.size() != 3 || !fits(j[0]) || !fits(j[1]) || !fits(j[2]))
@@ -79,7 +185,7 @@ struct Parser {
             static_cast<float>(j[2].get<double>())};
   }
 
-  const json& Prefab(const std::string& name, const std::string& file, const std::string& where) {
+  const Doc& Prefab(const std::string& name, const std::string& file, const std::string& where) {
     auto it = prefabCache.find(name);
     if (it != prefabCache.end()) return it->second;
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
@@ -90,9 +196,9 @@ struct Parser {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
-    json doc;
+    Doc doc;
     try {
-      doc = json::parse(text);
+      doc = Doc::parse(text);
     } catch (const json::parse_error& e) {
       Fail(path.string(), LineColumn(text, e.byte), MalformedReason(e));
     }
@@ -101,116 +207,137 @@ struct Parser {
     return prefabCache.emplace(name, std::move(doc)).first->second;
   }
 
-  ComponentDef ReadComponent(const json& j, const std::string& file, const std::string& where,
+  ComponentDef ReadComponent(const Doc& j, const std::string& file, const std::string& where,
                              const std::string& refBase) {
     if (!j.is_object()) Fail(file, where, "a component must be an object");
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
-        Fail(file, where + Step(it.key()), "unknown key '" + it.key() + "'");
-    if (!j.contains("type") || !j["type"].is_string()) Fail(file, where + "/type", "missing component type");
+    // One pass over the keys finds every part and refuses unknown keys; asking the document
+    // for each key in turn was a large part of reading a big scene.
+    const Doc *type = nullptr, *enabled = nullptr, *fields = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "type") type = &it.value();
+      else if (k == "enabled") enabled = &it.value();
+      else if (k == "fields") fields = &it.value();
+      else Fail(file, where + Step(k), "unknown key '" + k + "'");
+    }
+    if (!type || !type->is_string()) Fail(file, where + "/type", "missing component type");
     ComponentDef c;
-    c.type = j["type"].get<std::string>();
+    c.type = type->get_ref<const std::string&>();
     c.file = file;
     c.where = where;
     const TypeInfo* t = TypeRegistry::Global().Find(c.type);
     if (!t || !t->create) Fail(file, where + "/type", "unknown component type '" + c.type + "'");
-    if (j.contains("enabled")) {
-      if (!j["enabled"].is_boolean()) Fail(file, where + "/enabled", "expected true or false");
-      c.enabled = j["enabled"].get<bool>();
+    if (enabled) {
+      if (!enabled->is_boolean()) Fail(file, where + "/enabled", "expected true or false");
+      c.enabled = enabled->get<bool>();
     }
-    if (j.contains("fields")) {
-      const json& f = j["fields"];
-      if (!f.is_object()) Fail(file, where + "/fields", "fields must be an object");
-      for (auto it = f.begin(); it != f.end(); ++it) {
-        const std::string fw = where + "/fields" + Step(it.key());
-        const FieldInfo* fi = t->FindField(it.key());
-        if (!fi) Fail(file, fw, "unknown field '" + it.key() + "' of " + c.type);
-        if (fi->isStatic || !fi->load) Fail(file, fw, "field '" + it.key() + "' of " + c.type + " cannot be set from a scene");
-        c.fields.push_back({it.key(), it.value(), refBase, file, fw});
+    if (fields) {
+      if (!fields->is_object()) Fail(file, where + "/fields", "fields must be an object");
+      c.fields.reserve(fields->size());
+      for (auto it = fields->begin(); it != fields->end(); ++it) {
+        const std::string& k = it.key();
+        const FieldInfo* fi = t->FindField(k);
+        if (!fi) Fail(file, where + "/fields" + Step(k), "unknown field '" + k + "' of " + c.type);
+        if (fi->isStatic || !fi->load)
+          Fail(file, where + "/fields" + Step(k), "field '" + k + "' of " + c.type + " cannot be set from a scene");
+        c.fields.push_back({k, Value(it.value(), file, where + "/fields" + Step(k)), refBase, {}, {}});
       }
     }
     return c;
+  }
+
+  // The parts of an OBJECT, found in one pass over its keys.
+  struct ObjectKeys {
+    const Doc *name = nullptr, *tag = nullptr, *active = nullptr, *position = nullptr, *rotation = nullptr,
+              *scale = nullptr, *components = nullptr, *children = nullptr, *prefab = nullptr, *set = nullptr;
+  };
+
+  ObjectKeys Keys(const Doc& j, const std::string& file, const std::string& where) {
+    ObjectKeys keys;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      const Doc* v = &it.value();
+      if (k == "name") keys.name = v;
+      else if (k == "tag") keys.tag = v;
+      else if (k == "active") keys.active = v;
+      else if (k == "position") keys.position = v;
+      else if (k == "rotation") keys.rotation = v;
+      else if (k == "scale") keys.scale = v;
+      else if (k == "components") keys.components = v;
+      else if (k == "children") keys.children = v;
+      else if (k == "prefab") keys.prefab = v;
+      else if (k == "set") keys.set = v;
+      else Fail(file, where + Step(k), "unknown key '" + k + "'");
+    }
+    return keys;
   }
 
   // Reads OBJECT `j` whose parent has scene path `parentPath`. `refBase` is where relative
   // references of this file start (the enclosing prefab root, or "" in a scene file).
   // `asName`, when not empty, is the name the object takes in the scene (a prefab root takes
   // its instance's name), so the paths below it are the ones the built scene will have.
-  ObjectDef ReadObject(const json& j, const std::string& file, const std::string& where,
-                       const std::string& parentPath, const std::string& refBase, int depth,
+  // `level` counts the objects above this one in the scene.
+  ObjectDef ReadObject(const Doc& j, const std::string& file, const std::string& where,
+                       const std::string& parentPath, const std::string& refBase, int depth, int level,
                        const std::string& asName = "") {
-    static const char* kKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
-                                  "components", "children", "prefab", "set"};
     if (!j.is_object()) Fail(file, where, "an object definition must be a JSON object");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      bool known = false;
-      for (const char* k : kKeys) known = known || it.key() == k;
-      if (!known) Fail(file, where + Step(it.key()), "unknown key '" + it.key() + "'");
-    }
+    if (level >= kMaxObjectDepth) Fail(file, where, "objects nested too deeply");
+    const ObjectKeys k = Keys(j, file, where);
+    if (k.name && !k.name->is_string()) Fail(file, where + "/name", k.prefab ? "expected a text" : "missing object name");
 
     ObjectDef o;
-    std::string ownBase = refBase;
-    if (j.contains("prefab")) {
-      if (!j["prefab"].is_string()) Fail(file, where + "/prefab", "expected a prefab name");
+    if (k.prefab) {
+      if (!k.prefab->is_string()) Fail(file, where + "/prefab", "expected a prefab name");
       if (depth >= kMaxPrefabDepth) Fail(file, where + "/prefab", "prefabs nested too deeply (a prefab includes itself?)");
-      const std::string pname = j["prefab"].get<std::string>();
-      const json& pdoc = Prefab(pname, file, where + "/prefab");
+      const std::string& pname = k.prefab->get_ref<const std::string&>();
+      const Doc& pdoc = Prefab(pname, file, where + "/prefab");
       const std::string pfile = (prefabDir / (pname + ".json")).string();
-      const json& proot = pdoc["root"];
-      std::string instName = proot.contains("name") && proot["name"].is_string() ? proot["name"].get<std::string>() : pname;
-      if (j.contains("name")) {
-        if (!j["name"].is_string()) Fail(file, where + "/name", "expected a text");
-        instName = j["name"].get<std::string>();
-      }
+      const Doc& proot = pdoc["root"];
+      std::string instName = pname;
+      if (auto n = proot.find("name"); n != proot.end() && n->is_string()) instName = n->get<std::string>();
+      if (k.name) instName = k.name->get<std::string>();
       if (!asName.empty()) instName = asName;  // a prefab whose root is another prefab's instance
-      const std::string instPath = JoinPath(parentPath, instName);
-      o = ReadObject(proot, pfile, "/root", parentPath, instPath, depth + 1, instName);
+      o = ReadObject(proot, pfile, "/root", parentPath, JoinPath(parentPath, instName), depth + 1, level, instName);
       o.name = instName;
-      ownBase = refBase;
     } else {
-      if (!j.contains("name") || !j["name"].is_string()) Fail(file, where + "/name", "missing object name");
-      if (j.contains("set")) Fail(file, where + "/set", "\"set\" is only allowed on prefab instances");
-    }
-    if (j.contains("name")) {
-      if (!j["name"].is_string()) Fail(file, where + "/name", "expected a text");
-      o.name = j["name"].get<std::string>();
-    }
-    if (!asName.empty()) o.name = asName;
-    if (o.name.find('/') != std::string::npos) Fail(file, where + "/name", "object names cannot contain '/'");
-    if (!j.contains("prefab")) {
+      if (!k.name) Fail(file, where + "/name", "missing object name");
+      if (k.set) Fail(file, where + "/set", "\"set\" is only allowed on prefab instances");
+      o.name = asName.empty() ? k.name->get<std::string>() : asName;
       o.file = file;
       o.where = where;
     }
-    if (j.contains("tag")) {
-      if (!j["tag"].is_string()) Fail(file, where + "/tag", "expected a text");
-      o.tag = j["tag"].get<std::string>();
+    if (o.name.find('/') != std::string::npos) Fail(file, where + "/name", "object names cannot contain '/'");
+    if (k.tag) {
+      if (!k.tag->is_string()) Fail(file, where + "/tag", "expected a text");
+      o.tag = k.tag->get<std::string>();
     }
-    if (j.contains("active")) {
-      if (!j["active"].is_boolean()) Fail(file, where + "/active", "expected true or false");
-      o.active = j["active"].get<bool>();
+    if (k.active) {
+      if (!k.active->is_boolean()) Fail(file, where + "/active", "expected true or false");
+      o.active = k.active->get<bool>();
     }
-    if (j.contains("position")) o.position = ReadVec3(j["position"], file, where + "/position");
-    if (j.contains("rotation")) o.rotation = ReadVec3(j["rotation"], file, where + "/rotation");
-    if (j.contains("scale")) o.scale = ReadVec3(j["scale"], file, where + "/scale");
+    if (k.position) o.position = ReadVec3(*k.position, file, where + "/position");
+    if (k.rotation) o.rotation = ReadVec3(*k.rotation, file, where + "/rotation");
+    if (k.scale) o.scale = ReadVec3(*k.scale, file, where + "/scale");
 
-    const std::string myPath = JoinPath(parentPath, o.name);
-    if (j.contains("components")) {
-      const json& cs = j["components"];
-      if (!cs.is_array()) Fail(file, where + "/components", "expected an array");
-      for (size_t i = 0; i < cs.size(); ++i)
-        o.components.push_back(ReadComponent(cs[i], file, where + "/components/" + std::to_string(i), ownBase));
+    if (k.components) {
+      if (!k.components->is_array()) Fail(file, where + "/components", "expected an array");
+      o.components.reserve(o.components.size() + k.components->size());
+      for (size_t i = 0; i < k.components->size(); ++i)
+        o.components.push_back(ReadComponent((*k.components)[i], file, where + "/components/" + std::to_string(i), refBase));
     }
-    if (j.contains("children")) {
-      const json& ch = j["children"];
-      if (!ch.is_array()) Fail(file, where + "/children", "expected an array");
-      for (size_t i = 0; i < ch.size(); ++i)
-        o.children.push_back(ReadObject(ch[i], file, where + "/children/" + std::to_string(i), myPath, ownBase, depth));
+    if (k.children) {
+      if (!k.children->is_array()) Fail(file, where + "/children", "expected an array");
+      const std::string myPath = JoinPath(parentPath, o.name);
+      o.children.reserve(o.children.size() + k.children->size());
+      for (size_t i = 0; i < k.children->size(); ++i)
+        o.children.push_back(ReadObject((*k.children)[i], file, where + "/children/" + std::to_string(i), myPath, refBase,
+                                        depth, level + 1));
     }
-    if (j.contains("set")) ApplyOverrides(o, j["set"], file, where + "/set", ownBase);
+    if (k.set) ApplyOverrides(o, *k.set, file, where + "/set", refBase);
     return o;
   }
 
-  void ApplyOverrides(ObjectDef& root, const json& set, const std::string& file, const std::string& where,
+  void ApplyOverrides(ObjectDef& root, const Doc& set, const std::string& file, const std::string& where,
                       const std::string& refBase) {
     if (!set.is_object()) Fail(file, where, "expected an object of \"Path#Type.field\": value");
     for (auto it = set.begin(); it != set.end(); ++it) {
@@ -248,7 +375,7 @@ struct Parser {
       const TypeInfo* t = TypeRegistry::Global().Find(type);
       const FieldInfo* fi = t ? t->FindField(field) : nullptr;
       if (!fi || fi->isStatic || !fi->load) Fail(file, kw, "unknown field '" + field + "' of " + type);
-      FieldDef def{field, it.value(), refBase, file, kw};
+      FieldDef def{field, Value(it.value(), file, kw), refBase, file, kw};
       bool replaced = false;
       for (auto& f : comp->fields)
         if (f.name == field) {
@@ -268,6 +395,12 @@ size_t Count(const ObjectDef& o) {
 
 }  // namespace
 
+const std::string& FieldFile(const ComponentDef& c, const FieldDef& f) { return f.file.empty() ? c.file : f.file; }
+
+std::string FieldPointer(const ComponentDef& c, const FieldDef& f) {
+  return f.where.empty() ? c.where + "/fields" + Step(f.name) : f.where;
+}
+
 size_t SceneDef::ObjectCount() const {
   size_t n = 0;
   for (const auto& r : roots) n += Count(r);
@@ -275,10 +408,13 @@ size_t SceneDef::ObjectCount() const {
 }
 
 SceneDef ParseScene(const std::string& text, const std::string& file, const std::filesystem::path& prefab_dir) {
+  // Declared in this order so the documents go before their arena.
+  Arena arena;
+  ArenaScope scope(arena);
   Parser p{prefab_dir, {}};
-  json doc;
+  Doc doc;
   try {
-    doc = json::parse(text);
+    doc = Doc::parse(text);
   } catch (const json::parse_error& e) {
     throw SceneError(file, LineColumn(text, e.byte), MalformedReason(e));
   }
@@ -290,9 +426,10 @@ SceneDef ParseScene(const std::string& text, const std::string& file, const std:
   SceneDef s;
   s.file = file;
   s.name = std::filesystem::path(file).stem().string();
-  const json& objs = doc["objects"];
+  const Doc& objs = doc["objects"];
+  s.roots.reserve(objs.size());
   for (size_t i = 0; i < objs.size(); ++i)
-    s.roots.push_back(p.ReadObject(objs[i], file, "/objects/" + std::to_string(i), "", "", 0));
+    s.roots.push_back(p.ReadObject(objs[i], file, "/objects/" + std::to_string(i), "", "", 0, 0));
   return s;
 }
 

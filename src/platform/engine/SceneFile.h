@@ -31,8 +31,11 @@ struct FieldDef {
   std::string name;
   nlohmann::json value;
   std::string refBase;  // scene path that relative references start from ("" = scene root)
-  std::string file;     // for messages
-  std::string where;    // JSON pointer of the value inside `file`
+  // For messages: the file and the JSON pointer of the value. Both are empty for a value
+  // written in its component's own "fields" (most of them: a large scene then parses without
+  // two extra strings per value); FieldFile and FieldPointer answer in every case.
+  std::string file;
+  std::string where;
 };
 
 struct ComponentDef {
@@ -62,6 +65,10 @@ struct SceneDef {
   std::vector<ObjectDef> roots;
   size_t ObjectCount() const;
 };
+
+// The file and the JSON pointer of field `f` of component `c`, for messages.
+const std::string& FieldFile(const ComponentDef& c, const FieldDef& f);
+std::string FieldPointer(const ComponentDef& c, const FieldDef& f);
 
 // Reads a scene from `text` (named `file` in messages), expanding prefabs from `prefab_dir`.
 // Throws SceneError with the file, the JSON pointer and the reason.
