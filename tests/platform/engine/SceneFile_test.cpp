@@ -44,6 +44,21 @@ std::string Box(const std::string& fields) {
 }
 const std::string kField = "/objects/0/components/0/fields/";
 
+// A chain of `levels` objects, each the only child of the one before.
+std::string NestedObjects(int levels) {
+  std::string s = R"({"objects":[)";
+  for (int i = 0; i < levels; ++i) s += std::string(i ? R"(,"children":[)" : "") + R"({"name":"N)" + std::to_string(i) + "\"";
+  for (int i = 0; i < levels; ++i) s += i + 1 < levels ? "}]" : "}";
+  return s + "]}";
+}
+std::string NestedPointer(int level) {
+  std::string w = "/objects/0";
+  for (int i = 0; i < level; ++i) w += "/children/0";
+  return w;
+}
+// A field value of `levels` arrays inside each other.
+std::string NestedValue(int levels) { return Box(R"("objs":)" + std::string(levels, '[') + std::string(levels, ']')); }
+
 class SceneFileReject : public test::KitFixture, public ::testing::WithParamInterface<RejectCase> {};
 
 TEST_P(SceneFileReject, NamesFilePlaceAndReason) {
@@ -83,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"ChildrenNotArray", R"({"objects":[{"name":"A","children":{}}]})", "/objects/0/children", "expected an array"},
         RejectCase{"DeepChildFault", R"({"objects":[{"name":"A","children":[{"name":"B","children":[{"name":"C","x":1}]}]}]})",
                    "/objects/0/children/0/children/0/x", "unknown key 'x'"},
+        RejectCase{"ObjectsTooDeep", NestedObjects(200), NestedPointer(128), "objects nested too deeply"},
+        RejectCase{"ValueTooDeep", NestedValue(100), kField + "objs", "value nested too deeply"},
         RejectCase{"ComponentNotObject", R"({"objects":[{"name":"A","components":[1]}]})", "/objects/0/components/0", "must be an object"},
         RejectCase{"UnknownComponentKey", R"({"objects":[{"name":"A","components":[{"typ":"KitMarker"}]}]})",
                    "/objects/0/components/0/typ", "unknown key 'typ'"},
@@ -217,6 +234,13 @@ TEST_F(SceneFileTest, EveryFieldKindIsAssigned) {
   ASSERT_EQ(box.onPing.args.size(), 1u);
   EXPECT_EQ(std::get<int32_t>(box.onPing.args[0]), 4);
   EXPECT_EQ(m.GetComponent<Marker>()->label, "here");
+}
+
+TEST_F(SceneFileTest, DeepButReasonableTreesLoad) {
+  auto s = test::BuildScene(NestedObjects(100));
+  std::string path = "N0";
+  for (int i = 1; i < 100; ++i) path += "/N" + std::to_string(i);
+  EXPECT_NE(s->Find(path), nullptr);
 }
 
 TEST_F(SceneFileTest, EqualNamesResolveToTheFirstSibling) {
