@@ -32,8 +32,8 @@ bench: build
 fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DBW_FUZZ=ON -DBW_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_scene_loader
-	mkdir -p build-fuzz/corpus && cp assets/scenes/*.json build-fuzz/corpus/
-	./build-fuzz/fuzz_scene_loader -max_total_time=60 -max_len=65536 build-fuzz/corpus
+	mkdir -p build-fuzz/corpus && cp assets/scenes/*.json tools/fuzz_scene_seed.json build-fuzz/corpus/
+	./build-fuzz/fuzz_scene_loader -max_total_time=60 -max_len=65536 -dict=tools/fuzz_scene_loader.dict build-fuzz/corpus
 
 # The screenshot set (splash, menu, gun screen, level select, hunt, scope, final shot, level
 # complete, level failed, interstitial) rendered in a virtual display into $(BUILD)/screenshots.

@@ -101,17 +101,44 @@ std::string LineColumn(const std::string& text, size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
-// The parser's own explanation without its prefix: "syntax error while parsing ...".
-std::string ParseDetail(const nlohmann::json::parse_error& e) {
-  const std::string w = e.what();
-  const size_t col = w.find("column ");
-  const size_t colon = col == std::string::npos ? std::string::npos : w.find(": ", col);
-  return colon == std::string::npos ? std::string() : w.substr(colon + 2);
+// The parser's own explanation without its prefixes: "syntax error while parsing ...",
+// "number overflow parsing '1e999'".
+std::string ParseDetail(const nlohmann::json::exception& e) {
+  std::string w = e.what();
+  if (w.starts_with("[json.exception.")) {
+    const size_t close = w.find("] ");
+    w = close == std::string::npos ? std::string() : w.substr(close + 2);
+  }
+  if (w.starts_with("parse error at line ")) {
+    const size_t colon = w.find(": ");
+    w = colon == std::string::npos ? std::string() : w.substr(colon + 2);
+  }
+  return w;
 }
 
-std::string MalformedReason(const nlohmann::json::parse_error& e) {
-  const std::string d = ParseDetail(e);
-  return d.empty() ? "malformed JSON" : "malformed JSON: " + d;
+// The standard document builder, remembering where the parser gave up: only syntax errors
+// carry their position, a number too large for a double does not.
+struct PlacedDomParser : nlohmann::detail::json_sax_dom_parser<Doc> {
+  using json_sax_dom_parser::json_sax_dom_parser;
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& /*last_token*/, const Exception& ex) {
+    failedAt = position;
+    throw ex;
+  }
+  std::size_t failedAt = 0;
+};
+
+// Parses `text`; malformed JSON throws SceneError naming `file`, the line and the column.
+Doc ParseDocument(const std::string& text, const std::string& file) {
+  Doc doc;
+  PlacedDomParser sax(doc);
+  try {
+    Doc::sax_parse(text, &sax);
+  } catch (const nlohmann::json::exception& e) {
+    const std::string d = ParseDetail(e);
+    throw SceneError(file, LineColumn(text, sax.failedAt), d.empty() ? "malformed JSON" : "malformed JSON: " + d);
+  }
+  return doc;
 }
 
 // A key as one step of a JSON pointer: "~" and "/" are written "~0" and "~1".
@@ -196,12 +223,7 @@ struct Parser {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
-    Doc doc;
-    try {
-      doc = Doc::parse(text);
-    } catch (const json::parse_error& e) {
-      Fail(path.string(), LineColumn(text, e.byte), MalformedReason(e));
-    }
+    Doc doc = ParseDocument(text, path.string());
     if (!doc.is_object() || !doc.contains("root") || !doc["root"].is_object())
       Fail(path.string(), "", "a prefab file must be an object with a \"root\" object");
     return prefabCache.emplace(name, std::move(doc)).first->second;
@@ -412,12 +434,7 @@ SceneDef ParseScene(const std::string& text, const std::string& file, const std:
   Arena arena;
   ArenaScope scope(arena);
   Parser p{prefab_dir, {}};
-  Doc doc;
-  try {
-    doc = Doc::parse(text);
-  } catch (const json::parse_error& e) {
-    throw SceneError(file, LineColumn(text, e.byte), MalformedReason(e));
-  }
+  Doc doc = ParseDocument(text, file);
   if (!doc.is_object()) throw SceneError(file, "", "a scene file must be a JSON object");
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "objects" && it.key() != "name") throw SceneError(file, Step(it.key()), "unknown key '" + it.key() + "'");

@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "malformed JSON: syntax error while parsing object key - unexpected '}'; expected string literal"},
         RejectCase{"Truncated", "{\"objects\": [", "line 1, column 14", "malformed JSON"},
         RejectCase{"Empty", "", "line 1, column 1", "malformed JSON"},
+        RejectCase{"NumberBeyondDouble", "{\"objects\": [\n {\"name\": \"A\", \"position\": [1e3000, 0, 0]}]}",
+                   "line 2, column 34", "malformed JSON: number overflow parsing '1e3000'"},
         RejectCase{"NotAnObject", "[]", "", "must be a JSON object"},
         RejectCase{"UnknownTopKey", R"({"objects":[],"extra":1})", "/extra", "unknown key 'extra'"},
         RejectCase{"NoObjects", "{}", "/objects", "needs an \"objects\" array"},
