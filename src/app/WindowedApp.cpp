@@ -26,7 +26,6 @@
 #include "platform/kit/PlayerControls.h"
 #include "platform/kit/PlayerInput.h"
 #include "platform/kit/RifleWeapon.h"
-#include "platform/kit/TouchControls.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/ScreenOverlays.h"
@@ -372,37 +371,6 @@ struct WindowedApp::Impl {
     }
     return open;
   }
-
-  // The gameplay scene's controls object gets the desktop and touch controls when its scene
-  // data has none yet, and its buttons the keys players expect.
-  void FitControls() {
-    SceneObject* controls = engine.FindObject("Canvas/Controls");
-    if (!controls) return;
-    if (!controls->GetComponent<kit::PlayerControls>()) controls->AddComponent<kit::PlayerControls>();
-    if (!controls->GetComponent<kit::TouchControls>()) {
-      auto& t = controls->AddComponent<kit::TouchControls>();
-      if (SceneObject* o = controls->Find("MoveStick")) t.moveStick = ObjectRef(o);
-      if (SceneObject* o = controls->Find("MoveStick/Knob")) t.knob = ObjectRef(o);
-      if (SceneObject* o = controls->Find("FireButton")) t.fireButton = ObjectRef(o);
-      if (SceneObject* o = controls->Find("ZoomButton")) t.zoomButton = ObjectRef(o);
-    }
-    const std::pair<const char*, const char*> keys[] = {{"Canvas/Controls/PauseButton", "Escape"},
-                                                        {"Canvas/PausePanel/ResumeButton", "Escape"},
-                                                        {"Canvas/StartPanel/StartHuntButton", "Return"},
-                                                        {"Canvas/LevelCompletePanel/NextButton", "Return"},
-                                                        {"Canvas/LevelFailedPanel/RestartButton", "Return"}};
-    for (const auto& [path, key] : keys)
-      if (SceneObject* o = engine.FindObject(path))
-        if (auto* b = o->GetComponent<Button>(); b && b->hotkey.empty()) b->hotkey = key;
-  }
-  std::string fittedScene;
-  const Scene* fittedFor = nullptr;
-  void AfterFrame() {
-    if (&engine.currentScene() != fittedFor) {
-      fittedFor = &engine.currentScene();
-      FitControls();
-    }
-  }
 };
 
 WindowedApp::WindowedApp(Engine& engine, const WindowedOptions& options) : impl_(std::make_unique<Impl>(engine, options)) {
@@ -431,8 +399,6 @@ void WindowedApp::StartHunt(std::optional<int> level, std::optional<int> rifle) 
   if (level) e.store().SetInt(progress::kLevelNumber, *level);
   if (rifle) e.store().SetInt(progress::kCurrentPlayer, *rifle);
   e.LoadSceneNow("GamePlay");
-  impl_->fittedFor = nullptr;
-  impl_->AfterFrame();
   e.Frame(1.0 / 60.0);  // starts run before the start panel is pressed
   if (SceneObject* o = e.FindObject("Canvas/StartPanel/StartHuntButton"))
     if (auto* b = o->GetComponent<Button>()) b->Press();
@@ -450,7 +416,6 @@ int WindowedApp::Run() {
     const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
     last = now;
     m.engine.Frame(first ? 1.0 / 60.0 : dt);
-    m.AfterFrame();
     m.GameSounds();
     m.layoutValid = false;
     m.Draw();
@@ -478,7 +443,6 @@ int WindowedApp::Timedemo(int frames) {
     // A slow fixed turn: a quarter degree a frame, level with the horizon.
     kit::PlayerInput::Current().lookDX += 0.25f;
     m.engine.Frame(1.0 / 60.0);
-    m.AfterFrame();
     const auto t1 = Clock::now();
     m.layoutValid = false;
     m.Draw();
@@ -508,7 +472,6 @@ void WindowedApp::ScriptedFrame(double dt) {
   Impl& m = *impl_;
   m.PumpEvents(false);
   m.engine.Frame(dt);
-  m.AfterFrame();
   m.layoutValid = false;
   m.Draw();
   m.window->SwapBuffers();
@@ -516,7 +479,6 @@ void WindowedApp::ScriptedFrame(double dt) {
 
 void WindowedApp::Screenshot(const std::string& name) {
   Impl& m = *impl_;
-  m.AfterFrame();
   m.Draw();
   glFinish();
   const render::RgbaImage image = m.renderer->ReadPixels();
