@@ -1,5 +1,5 @@
 // The MainMenu scene's data: the references the controller needs, the seven rifle models, and
-// specification displays that agree with the kit's rifle catalogue.
+// rifle cards that agree with the kit's rifle catalogue.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "menu/MenuFixture.h"
 #include "menu/rotator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipNames.h"
 #include "platform/engine/Rendering.h"
 #include "platform/kit/RifleCatalog.h"
 #include "platform/ui/Graphic.h"
@@ -68,14 +69,22 @@ TEST_F(MenuScene, SpecificationDisplaysShowTheCatalogueFigures) {
   for (int i = 0; i < g.GunSpecs.size(); ++i) {
     SCOPED_TRACE(i);
     const kit::RifleDef& r = kit::Rifle(i);
-    SceneObject& spec = g.GunSpecs[i];
-    auto text = [&](const char* child) { return spec.Find(child)->RequireComponent<Label>().text; };
+    SceneObject& card = g.GunSpecs[i];
+    auto text = [&](const char* child) { return card.Find(child)->RequireComponent<Label>().text; };
     EXPECT_EQ(text("Name"), r.name);
     EXPECT_EQ(text("Damage"), Format("Damage: %.0f", r.damage));
     EXPECT_EQ(text("Zoom"), ZoomText(r.zoomFov));
     EXPECT_EQ(text("FireRate"), Format("Fire rate: %.0f shots/min", std::round(60.0 / r.fireInterval)));
     EXPECT_EQ(text("Magazine"), Format("Magazine: %.0f rounds", r.magazine));
   }
+}
+
+// The device also answers to an older spelling; the scene names the clip the way the device
+// registers it, so nothing depends on that leniency.
+TEST_F(MenuScene, MusicLoopsTheMenuClipByItsRegisteredName) {
+  GUIManager& g = LoadMenu();
+  EXPECT_EQ(g.BGSound->clip, audio::clip::kMenuMusic);
+  EXPECT_TRUE(g.BGSound->loop);
 }
 
 TEST_F(MenuScene, PriceTableRunsFromZeroToSixThousandAndRejectsOtherIndices) {
