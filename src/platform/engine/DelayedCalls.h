@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Handle.h"
@@ -30,7 +31,9 @@ class DelayedCalls {
     double due;
     uint64_t seq;
     Handle component;
-    const OpInfo* op;
+    // By name, looked up when the call falls due: registering a type again rebuilds its list
+    // of operations, which would leave a kept pointer dangling.
+    std::string op;
   };
   std::vector<Entry> heap_;
   uint64_t nextSeq_ = 0;
