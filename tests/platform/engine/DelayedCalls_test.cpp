@@ -112,6 +112,14 @@ TEST_F(DelayedCallsTest, UnknownOperationsAreRefusedWhenAskedFor) {
   EXPECT_THROW(plain.Invoke("Count", 1), MissingError);
 }
 
+TEST_F(DelayedCallsTest, RegisteringTheTypeAgainKeepsPendingCallsWorking) {
+  Recorder& r = Make("R");
+  r.Invoke("Count", 0.5);
+  test::RegisterKitTypes();  // rebuilds every kit type's list of operations
+  Advance(0.6);
+  EXPECT_EQ(r.calls, 1);
+}
+
 TEST_F(DelayedCallsTest, AFaultingCallIsLoggedAndTheOthersStillRun) {
   Recorder& r = Make("R");
   r.Invoke("Fail", 0.1);
