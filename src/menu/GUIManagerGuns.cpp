@@ -85,7 +85,7 @@ void GUIManager::changeGun(int32_t index) {
 
 void GUIManager::currentGunStatus() {
   Guard("GUIManager.currentGunStatus", [&] {
-    for (const ObjectRef& spec : GunSpecs) spec->SetActive(false);
+    for (const ObjectRef& card : GunSpecs) card->SetActive(false);
     GunSpecs[currentGun].SetActive(true);
     showPrice();
     if (Settings().GetInt(progress::OwnershipKey(currentGun)) == 1) {

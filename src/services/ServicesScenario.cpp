@@ -27,11 +27,8 @@ ads::BannerView* SlotView(ScenarioRunner& r, const std::string& slotName) {
   const std::string type = slotName.substr(0, dot);
   auto* manager = dynamic_cast<Ads_Manager*>(&r.Newest(type));
   if (!manager) throw ScenarioError(type + " is not the ad manager");
-  try {
-    return manager->ViewNamed(slotName.substr(dot + 1));
-  } catch (const MissingError& e) {
-    throw ScenarioError(e.what());
-  }
+  // An unknown slot name throws, and the runner reports it as an error of the line.
+  return manager->ViewNamed(slotName.substr(dot + 1));
 }
 
 const char* DisplayText(ads::BannerDisplay d) {
@@ -63,11 +60,7 @@ void RegisterServicesScenario(ScenarioRunner& runner) {
     Need(a, 1, "ads latency SECONDS");
     ads::AdNetworkSettings net = ads::MobileAds::NetworkSettings();
     net.loadLatencySeconds = ScenarioRunner::ParseNumber(a[0]);
-    try {
-      ads::MobileAds::SetNetworkSettings(net);
-    } catch (const std::invalid_argument& e) {
-      throw ScenarioError(e.what());
-    }
+    ads::MobileAds::SetNetworkSettings(net);
   });
   runner.AddCommand("expect banner", [](ScenarioRunner& r, const std::vector<Token>& a) {
     Need(a, 2, "expect banner TYPE.FIELD shown|hidden|none");

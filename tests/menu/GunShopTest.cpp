@@ -25,7 +25,7 @@ class GunShop : public MenuFixture {
     int shown = -1;
     for (int i = 0; i < g.GunSpecs.size(); ++i)
       if (g.GunSpecs[i].activeSelf()) {
-        EXPECT_EQ(shown, -1) << "two specification displays shown";
+        EXPECT_EQ(shown, -1) << "two rifle cards shown";
         shown = i;
       }
     return shown;

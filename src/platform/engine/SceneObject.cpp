@@ -18,7 +18,7 @@ std::pair<std::string_view, std::string_view> SplitFirst(std::string_view path) 
 }
 }  // namespace
 
-SceneObject::SceneObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {
+SceneObject::SceneObject(Key, std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {
   handle_ = Engine::Current().RegisterObject(this);
 }
 
@@ -50,7 +50,7 @@ std::string SceneObject::path() const {
 
 SceneObject& SceneObject::CreateChild(std::string name) {
   // Children are appended and walks over children go by index, so adding during a walk is safe.
-  auto child = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), scene_));
+  auto child = std::make_unique<SceneObject>(Key{}, std::move(name), scene_);
   child->parent_ = this;
   SceneObject& ref = *child;
   children_.push_back(std::move(child));
@@ -182,7 +182,7 @@ Scene::Scene(std::string name) : name_(std::move(name)) {}
 Scene::~Scene() { roots_.clear(); }
 
 SceneObject& Scene::CreateObject(std::string name) {
-  auto o = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), this));
+  auto o = std::make_unique<SceneObject>(SceneObject::Key{}, std::move(name), this);
   SceneObject& ref = *o;
   roots_.push_back(std::move(o));
   if (live_) {

@@ -25,7 +25,13 @@ class Scene;
 struct TypeInfo;
 
 class SceneObject {
+  // Only scenes and objects make objects; the key keeps the constructor usable by make_unique.
+  struct Key {
+    explicit Key() = default;
+  };
+
  public:
+  SceneObject(Key, std::string name, Scene* scene);
   ~SceneObject();
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
@@ -129,7 +135,6 @@ class SceneObject {
   friend class Scene;
   friend class Engine;
   friend class SceneBuilder;
-  SceneObject(std::string name, Scene* scene);
 
   void Attach(std::unique_ptr<Component> c);
   [[noreturn]] static void ThrowMissingComponent(const char* type);

@@ -22,16 +22,16 @@ TEST(WavEncodingTest, SdlReadsBackTheSameSamples) {
     std::vector<std::uint8_t> wav = EncodeWav(clip);
     ASSERT_EQ(wav.size(), 44u + clip.samples.size() * 2);
 
-    SDL_AudioSpec spec;
+    SDL_AudioSpec loaded;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec,
+    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &loaded,
                              &data, &length),
               nullptr)
         << SDL_GetError();
-    EXPECT_EQ(spec.freq, kSampleRate);
-    EXPECT_EQ(spec.channels, 2);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    EXPECT_EQ(loaded.freq, kSampleRate);
+    EXPECT_EQ(loaded.channels, 2);
+    EXPECT_EQ(loaded.format, AUDIO_S16LSB);
     ASSERT_EQ(length, clip.samples.size() * 2);
     std::vector<std::int16_t> back(clip.samples.size());
     std::memcpy(back.data(), data, length);  // host and file are both little-endian here
