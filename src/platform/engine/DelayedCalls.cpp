@@ -18,7 +18,7 @@ struct Later {
 }  // namespace
 
 void DelayedCalls::Schedule(Handle component, const OpInfo* op, double due) {
-  heap_.push_back({due, nextSeq_++, component, op->name});
+  heap_.push_back({due, nextSeq_++, component, &*names_.insert(op->name).first});
   std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
@@ -30,23 +30,23 @@ void DelayedCalls::Fire(double now) {
   std::vector<Entry> later;
   while (!heap_.empty() && heap_.front().due <= now) {
     std::pop_heap(heap_.begin(), heap_.end(), Later{});
-    Entry en = std::move(heap_.back());
+    const Entry en = heap_.back();
     heap_.pop_back();
     if (en.seq >= limit) {
-      later.push_back(std::move(en));
+      later.push_back(en);
       continue;
     }
     Component* c = e.LookupComponent(en.component);
     if (!c) continue;  // its component, or its whole scene, is gone
-    const OpInfo* op = c->type() ? c->type()->FindOp(en.op) : nullptr;
+    const OpInfo* op = c->type() ? c->type()->FindOp(*en.op) : nullptr;
     if (!op) {
-      e.log().Write(c->typeName() + " no longer has operation '" + en.op + "' to call");
+      e.log().Write(c->typeName() + " no longer has operation '" + *en.op + "' to call");
       continue;
     }
     e.CallSafely(*c, op->name.c_str(), [c, op] { op->invoke(*c, {}); });
   }
-  for (auto& en : later) {
-    heap_.push_back(std::move(en));
+  for (const auto& en : later) {
+    heap_.push_back(en);
     std::push_heap(heap_.begin(), heap_.end(), Later{});
   }
 }

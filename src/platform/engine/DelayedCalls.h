@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/Handle.h"
@@ -32,10 +33,12 @@ class DelayedCalls {
     uint64_t seq;
     Handle component;
     // By name, looked up when the call falls due: registering a type again rebuilds its list
-    // of operations, which would leave a kept pointer dangling.
-    std::string op;
+    // of operations, which would leave a kept pointer dangling. The names are kept once each
+    // in `names_`, so entries stay small and cheap to move about the heap.
+    const std::string* op;
   };
   std::vector<Entry> heap_;
+  std::unordered_set<std::string> names_;
   uint64_t nextSeq_ = 0;
 };
 
