@@ -15,6 +15,8 @@
 // Reference values are object paths. In a scene file they start at the scene root
 // ("Canvas/PausePanel"); in a prefab file they start at the prefab's root ("Model/Head", "" for
 // the root itself) unless they begin with "/", which names a scene path.
+// Objects nest at most 128 deep, prefabs 16 deep, and a field value 32 deep; deeper files are
+// refused like any other bad file.
 // Depends on: nlohmann-json, Errors, Math.
 #pragma once
 
