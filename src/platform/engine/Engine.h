@@ -68,7 +68,9 @@ struct EngineConfig {
   std::filesystem::path assetsDir = "assets";
   std::unique_ptr<SettingsStore> store;        // in-memory when not given
   std::unique_ptr<PlatformHooks> hooks;        // RecordingHooks when not given
-  int objectsPerLoadStep = 256;                // how much of a scene an async load builds per frame
+  // How much of a scene an asynchronous load builds per frame: a frame's worth of work for the
+  // gameplay scene on weak hardware, so its progress still grows over a few frames.
+  int objectsPerLoadStep = 1024;
 };
 
 class Engine {
