@@ -43,8 +43,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Names scene data has used for clips before the shared names settled.
-const std::map<std::string, std::string, std::less<>> kClipAliases = {{"menu_theme", "music_menu"}};
-
 constexpr const char* kAdSlots[] = {"smallbannerView", "smallbannerViewTC", "levelBannerView",
                                     "largebannerView", "largebannerViewBottomRight", "largebannerViewTL"};
 
@@ -99,7 +97,7 @@ struct WindowedApp::Impl {
   void StartAudio() {
     sourceBackend.play = [this](const std::string& clip, float volume, bool loop) {
       const int id = nextVoice++;
-      Voice v{ResolveClip(clip), volume, loop, {}, false};
+      Voice v{clip, volume, loop, {}, false};
       if (clipsLoaded) Start(v);
       voices[id] = v;
       return id;
@@ -121,10 +119,6 @@ struct WindowedApp::Impl {
       audioPaused = paused;
       if (device) device->SetPaused(paused);
     };
-  }
-  std::string ResolveClip(const std::string& clip) const {
-    if (auto it = kClipAliases.find(clip); it != kClipAliases.end()) return it->second;
-    return clip;
   }
   void Start(Voice& v) {
     if (!device->HasClip(v.clip)) return;
