@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "support/EngineFixture.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
@@ -37,12 +38,7 @@ struct Level {
 
   template <class T, class F>
   T& Add(SceneObject& o, F&& setup) {
-    const bool was = o.activeSelf();
-    o.SetActive(false);
-    T& c = o.AddComponent<T>();
-    setup(c);
-    o.SetActive(was);
-    return c;
+    return test::AddConfigured<T>(o, std::forward<F>(setup));
   }
 
   Level() {

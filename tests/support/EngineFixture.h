@@ -25,6 +25,18 @@ class EngineFixture : public ::testing::Test {
   std::unique_ptr<Engine> engine_;
 };
 
+// Adds a component with its fields set before it is created, as a scene file would: the object
+// is held inactive while `setup` runs, so OnCreate sees the configured fields.
+template <class T, class F>
+T& AddConfigured(SceneObject& o, F&& setup) {
+  const bool was = o.activeSelf();
+  o.SetActive(false);
+  T& c = o.AddComponent<T>();
+  setup(c);
+  o.SetActive(was);
+  return c;
+}
+
 // The assets folder of the source tree (BW_ASSETS, else ./assets).
 std::filesystem::path AssetsDir();
 

@@ -40,12 +40,7 @@ class PhysicsComponentsTest : public test::EngineFixture {
   // Adds a component with its fields set before it enters the world, as a scene file would.
   template <class T, class F>
   T& Add(SceneObject& o, F&& setup) {
-    const bool was = o.activeSelf();
-    o.SetActive(false);
-    T& c = o.AddComponent<T>();
-    setup(c);
-    o.SetActive(was);
-    return c;
+    return test::AddConfigured<T>(o, std::forward<F>(setup));
   }
 };
 
