@@ -336,7 +336,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     const bool snow = w == Weather::Snow;
     auto& particles = snow ? snow_ : rain_;
     if (!particles)
-      particles = std::make_unique<WeatherParticles>(snow ? PrecipitationKind::Snow : PrecipitationKind::Rain, snow ? 1400 : 1200, 5);
+      particles = std::make_unique<WeatherParticles>(snow ? PrecipitationKind::Snow : PrecipitationKind::Rain, snow ? 700 : 600, 5);
     frame.particles.push_back({MeshFor(snow ? "snow" : "rain", 0),
                                particles->InstancesAt(static_cast<float>(now), eye, glm::vec3(snow ? 0.6f : 1.2f, 0, 0.3f))});
   }
