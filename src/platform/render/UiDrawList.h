@@ -20,6 +20,9 @@ struct UiRect {
 // A screen quad. Top and bottom colours give a vertical gradient (equal for a solid fill).
 // `fill` cuts the quad from the right, as progress bars and fill images need; the image keeps
 // its full-size mapping, so it is revealed rather than squeezed.
+// With `rim` > 0 the quad is a framed panel in one draw: a band `rim` pixels wide in
+// `rimColour` round a face in the gradient colours, looking exactly like the face quad drawn over
+// a rim-coloured quad, at half the pixels. Images and fills ignore the rim.
 struct UiQuad {
   UiRect rect;
   glm::vec4 colourTop{1.0f};
@@ -28,6 +31,8 @@ struct UiQuad {
   float fill = 1.0f;
   UiImageId image = 0;
   int layer = 0;
+  float rim = 0.0f;
+  glm::vec4 rimColour{0.0f};
 };
 
 // `y` is the top of the first line box; `x` is the left edge, the centre or the right edge

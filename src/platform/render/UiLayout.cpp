@@ -228,12 +228,11 @@ void UiLayout::Draw(UiDrawList& underlay, UiDrawList& overlay, const TextMeasure
         UiRect body = r;
         if (down) body.y += 2.0f * s;
         if (!down && usable) Shadow(list, r, radius, s, layer);
-        // A light rim, then the face with a gentle top-lit gradient.
-        list.AddQuad(body, Rgba(Shade(Rgba(col, 1), usable ? 1.6f : 1.2f), usable ? 0.9f : 0.6f), radius, layer + 1);
-        const float rim = std::max(1.0f, 2.0f * s);
-        UiQuad& face = list.AddQuad({body.x + rim, body.y + rim, body.w - 2 * rim, body.h - 2 * rim},
-                                    Shade(Rgba(col, 1), 1.18f), std::max(0.0f, radius - rim), layer + 2);
+        // A light rim round the face, which has a gentle top-lit gradient.
+        UiQuad& face = list.AddQuad(body, Shade(Rgba(col, 1), 1.18f), radius, layer + 1);
         face.colourBottom = Shade(Rgba(col, 1), 0.82f);
+        face.rim = std::max(1.0f, 2.0f * s);
+        face.rimColour = Rgba(Shade(Rgba(col, 1), usable ? 1.6f : 1.2f), usable ? 0.9f : 0.6f);
         if (image && image->enabled() && !image->picture.empty()) {
           if (image->picture == "coin") Coin(list, body, Rgba(image->color, image->alpha), layer + 2);
           if (image->picture == "lock") Lock(list, body, Rgba(image->color, image->alpha), layer + 2);
@@ -256,12 +255,11 @@ void UiLayout::Draw(UiDrawList& underlay, UiDrawList& overlay, const TextMeasure
         } else {
           const float radius = image->cornerRadius > 0 ? image->cornerRadius * s : std::min(16.0f * s, std::min(r.w, r.h) * 0.5f);
           if (col.a > 0.5f) Shadow(list, r, radius, s, layer);
-          list.AddQuad(r, {std::min(1.0f, col.r * 1.8f + 0.05f), std::min(1.0f, col.g * 1.8f + 0.05f),
-                           std::min(1.0f, col.b * 1.8f + 0.05f), col.a * 0.8f}, radius, layer + 1);
-          const float rim = std::max(1.0f, 1.5f * s);
-          UiQuad& q = list.AddQuad({r.x + rim, r.y + rim, r.w - 2 * rim, r.h - 2 * rim}, Shade(col, 1.2f),
-                                   std::max(0.0f, radius - rim), layer + 2);
+          UiQuad& q = list.AddQuad(r, Shade(col, 1.2f), radius, layer + 1);
           q.colourBottom = Shade(col, 0.8f);
+          q.rim = std::max(1.0f, 1.5f * s);
+          q.rimColour = {std::min(1.0f, col.r * 1.8f + 0.05f), std::min(1.0f, col.g * 1.8f + 0.05f),
+                         std::min(1.0f, col.b * 1.8f + 0.05f), col.a * 0.8f};
         }
       }
       if (fill && fill->enabled()) {

@@ -17,44 +17,73 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec4 aShape;
 layout(location = 4) in float aRadius;
+layout(location = 5) in vec4 aRimColour;
+layout(location = 6) in float aRim;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColour;
-out vec4 vShape;
-out float vRadius;
+flat out vec4 vRect;
+flat out float vRadius;
+flat out vec4 vRimColour;
+flat out float vRim;
 void main() {
   vUv = aUv;
   vColour = aColour;
-  vShape = aShape;
+  // The quad's centre and half size are the same at every corner, so they need no
+  // interpolation; the pixel's offset comes from gl_FragCoord instead.
+  vRect = vec4(aPos - aShape.xy, aShape.zw);
   vRadius = aRadius;
+  vRimColour = aRimColour;
+  vRim = aRim;
   gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
-constexpr const char* kUiFragment = R"(
+// One fragment program per kind of batch rather than a branch on a uniform: a software
+// rasteriser runs both sides of a branch under a mask, so every pixel would pay for the texture
+// fetch and the shape test. The shape test reads the pixel position from gl_FragCoord and flat
+// values, so nothing but the colour (and the image coordinate) is interpolated.
+constexpr const char* kUiFragmentHead = R"(
 in vec2 vUv;
 in vec4 vColour;
-in vec4 vShape;
-in float vRadius;
-uniform int uMode;
+flat in vec4 vRect;
+flat in float vRadius;
+flat in vec4 vRimColour;
+flat in float vRim;
+uniform vec2 uScreen;
 uniform sampler2D uTexture;
 out vec4 fragColour;
-void main() {
-  if (uMode == 2) {
-    fragColour = vec4(vColour.rgb, vColour.a * texture(uTexture, vUv).r);
-    return;
-  }
-  vec4 c = vColour;
-  if (uMode == 1) {
-    c *= texture(uTexture, vUv);
-    // Distance to the rounded rectangle: negative inside, smoothed over one pixel.
-    vec2 q = abs(vShape.xy) - vShape.zw + vec2(vRadius);
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
-    c.a *= clamp(0.5 - d, 0.0, 1.0);
-  }
-  fragColour = c;
+vec2 Offset() { return vec2(gl_FragCoord.x, uScreen.y - gl_FragCoord.y) - vRect.xy; }
+// Coverage of a rounded rectangle round the quad's centre: the signed distance smoothed over
+// one pixel.
+float CoverageOf(vec2 p, vec2 halfSize, float radius) {
+  vec2 q = abs(p) - halfSize + vec2(radius);
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+  return clamp(0.5 - d, 0.0, 1.0);
+}
+float Coverage() { return CoverageOf(Offset(), vRect.zw, vRadius); }
+// The face composited over the rim, as two blended quads would leave it.
+vec4 Framed() {
+  vec2 p = Offset();
+  float fa = vColour.a * CoverageOf(p, vRect.zw - vec2(vRim), max(vRadius - vRim, 0.0));
+  float a = fa + vRimColour.a * (1.0 - fa);
+  vec3 rgb = (vColour.rgb * fa + vRimColour.rgb * vRimColour.a * (1.0 - fa)) / max(a, 0.0001);
+  return vec4(rgb, a * Coverage());
 }
 )";
+
+constexpr const char* kUiFragmentBodies[] = {
+    // Solid triangles.
+    "void main() { fragColour = vColour; }\n",
+    // Plain quads.
+    "void main() { fragColour = vec4(vColour.rgb, vColour.a * Coverage()); }\n",
+    // Image quads.
+    "void main() { vec4 c = vColour * texture(uTexture, vUv); fragColour = vec4(c.rgb, c.a * Coverage()); }\n",
+    // Text: the atlas holds coverage in its red channel.
+    "void main() { fragColour = vec4(vColour.rgb, vColour.a * texture(uTexture, vUv).r); }\n",
+    // Framed panels.
+    "void main() { fragColour = Framed(); }\n",
+};
 
 unsigned MakeTexture(int w, int h, GLenum internalFormat, GLenum format, const void* pixels) {
   GLuint tex = 0;
@@ -79,7 +108,9 @@ UiFonts UiFonts::FromAssets(const std::string& assetsDir) {
 UiRenderer::UiRenderer(const UiFonts& fonts)
     : regular_(Font::Load(fonts.regularPath)),
       bold_(Font::Load(fonts.boldPath)),
-      shader_(std::make_unique<ShaderProgram>(kUiVertex, kUiFragment)) {
+      programs_{} {
+  for (std::size_t mode = 0; mode < programs_.size(); ++mode)
+    programs_[mode] = std::make_unique<ShaderProgram>(kUiVertex, std::string(kUiFragmentHead) + kUiFragmentBodies[mode]);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -94,6 +125,8 @@ UiRenderer::UiRenderer(const UiFonts& fonts)
   attr(2, 4, offsetof(Vertex, r));
   attr(3, 4, offsetof(Vertex, lx));
   attr(4, 1, offsetof(Vertex, radius));
+  attr(5, 4, offsetof(Vertex, rr));
+  attr(6, 1, offsetof(Vertex, rim));
   glBindVertexArray(0);
   const unsigned char white[4] = {255, 255, 255, 255};
   whiteTexture_ = MakeTexture(1, 1, GL_RGBA8, GL_RGBA, white);
@@ -149,9 +182,11 @@ void UiRenderer::AppendQuad(const UiQuad& q) {
   const float hw = q.rect.w * 0.5f, hh = q.rect.h * 0.5f;
   const float cx = q.rect.x + hw, cy = q.rect.y + hh;
   const float radius = std::clamp(q.cornerRadius, 0.0f, std::min(hw, hh));
+  const float rim = std::clamp(q.rim, 0.0f, std::min(hw, hh));
+  const glm::vec4& rc = q.rimColour;
   auto v = [&](float x, float y, const glm::vec4& c) {
     return Vertex{x, y, (x - q.rect.x) / q.rect.w, (y - q.rect.y) / q.rect.h, c.r, c.g, c.b, c.a,
-                  x - cx, y - cy, hw, hh, radius};
+                  x - cx, y - cy, hw, hh, radius, rc.r, rc.g, rc.b, rc.a, rim};
   };
   const Vertex a = v(x0, y0, q.colourTop), b = v(x1, y0, q.colourTop),
                c = v(x1, y1, q.colourBottom), d = v(x0, y1, q.colourBottom);
@@ -164,7 +199,7 @@ void UiRenderer::AppendText(const UiText& t) {
   for (const GlyphQuad& g : layout.quads) {
     const float x0 = g.rect.x, y0 = g.rect.y, x1 = g.rect.x + g.rect.w, y1 = g.rect.y + g.rect.h;
     auto v = [&](float x, float y, float u, float vv) {
-      return Vertex{x, y, u, vv, t.colour.r, t.colour.g, t.colour.b, t.colour.a, 0, 0, 0, 0, 0};
+      return Vertex{x, y, u, vv, t.colour.r, t.colour.g, t.colour.b, t.colour.a, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     };
     const Vertex a = v(x0, y0, g.uvMin.x, g.uvMin.y), b = v(x1, y0, g.uvMax.x, g.uvMin.y),
                  c = v(x1, y1, g.uvMax.x, g.uvMax.y), d = v(x0, y1, g.uvMin.x, g.uvMax.y);
@@ -192,20 +227,22 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
       for (std::size_t i = 0; i < usable; ++i) {
         const UiVertex& u = tris.vertices[i];
         vertices_.push_back(Vertex{u.position.x, u.position.y, 0, 0, u.colour.r, u.colour.g,
-                                   u.colour.b, u.colour.a, 0, 0, 0, 0, 0});
+                                   u.colour.b, u.colour.a, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
       }
-      Push(0, whiteTexture_, first);
+      Push(kSolid, whiteTexture_, first);
     }
     for (const UiQuad& q : list.quads) {
       if (q.layer != layer) continue;
       unsigned tex = whiteTexture_;
+      int mode = q.rim > 0.0f && q.fill >= 1.0f ? kFramed : kShape;
       if (q.image != 0) {
+        mode = kImage;
         if (q.image > images_.size()) throw std::out_of_range("UiQuad: unknown image id");
         tex = images_[q.image - 1];
       }
       const std::size_t first = vertices_.size();
       AppendQuad(q);
-      Push(1, tex, first);
+      Push(mode, tex, first);
     }
     for (const UiText& t : list.texts) {
       if (t.layer != layer) continue;
@@ -213,7 +250,7 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
       const unsigned tex = AtlasTexture(t.bold, font.Atlas(t.size));
       const std::size_t first = vertices_.size();
       AppendText(t);
-      Push(2, tex, first);
+      Push(kText, tex, first);
     }
   }
   if (vertices_.empty()) return;
@@ -222,9 +259,11 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  shader_->Use();
-  shader_->Set("uScreen", glm::vec2(screenWidth, screenHeight));
-  shader_->Set("uTexture", 0);
+  for (const auto& program : programs_) {
+    program->Use();
+    program->Set("uScreen", glm::vec2(screenWidth, screenHeight));
+    program->Set("uTexture", 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -237,7 +276,7 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
   int currentMode = -1;
   for (const Batch& b : batches_) {
     if (b.mode != currentMode) {
-      shader_->Set("uMode", b.mode);
+      programs_[static_cast<std::size_t>(b.mode)]->Use();
       currentMode = b.mode;
     }
     glBindTexture(GL_TEXTURE_2D, b.texture);

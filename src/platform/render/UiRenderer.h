@@ -3,6 +3,7 @@
 // from baked glyph atlases. Owns the two UI fonts (regular and bold). Needs a current GL context.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,9 +45,12 @@ class UiRenderer {
     float x, y, u, v;
     float r, g, b, a;
     float lx, ly, hw, hh, radius;
+    float rr, rg, rb, ra, rim;
   };
+  // Batch kinds, each drawn with its own fragment program.
+  enum Mode { kSolid = 0, kShape = 1, kImage = 2, kText = 3, kFramed = 4 };
   struct Batch {
-    int mode;           // 0 solid triangles, 1 quads, 2 text
+    int mode;           // a Mode
     unsigned texture;   // 0 none
     std::size_t first, count;
   };
@@ -56,7 +60,7 @@ class UiRenderer {
   void Push(int mode, unsigned texture, std::size_t firstVertex);
 
   std::unique_ptr<Font> regular_, bold_;
-  std::unique_ptr<ShaderProgram> shader_;
+  std::array<std::unique_ptr<ShaderProgram>, 5> programs_;
   unsigned vao_ = 0, vbo_ = 0, whiteTexture_ = 0;
   std::size_t vboCapacity_ = 0;
   std::vector<unsigned> images_;

@@ -2,7 +2,9 @@
 // enough); without one the drawing test is skipped and the error path is checked instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -32,24 +34,35 @@ TEST(WindowTest, WithoutADisplayOpenSaysSoAndSuggestsHeadless) {
   }
 }
 
-TEST(RendererDisplayTest, DrawsCullsAndReadsBackAFrame) {
+// A hidden 160x120 window, or the reason none can be had here.
+std::unique_ptr<Window> OpenTestWindow(std::string& whyNot) {
 #if defined(__SANITIZE_ADDRESS__)
   // The GL driver keeps a few allocations until the process ends, after it has been unloaded,
-  // so the leak checker cannot tell them apart from ours; the plain build covers this test.
-  GTEST_SKIP() << "GL drivers leak at exit under the sanitizer build";
+  // so the leak checker cannot tell them apart from ours; the plain build covers these tests.
+  whyNot = "GL drivers leak at exit under the sanitizer build";
+  return nullptr;
 #endif
-  if (!Window::VideoAvailable()) GTEST_SKIP() << "no display: SDL video cannot start";
-  std::unique_ptr<Window> window;
+  if (!Window::VideoAvailable()) {
+    whyNot = "no display: SDL video cannot start";
+    return nullptr;
+  }
   try {
     WindowOptions opts;
     opts.width = 160;
     opts.height = 120;
     opts.hidden = true;
     opts.vsync = false;
-    window = Window::Open(opts);
+    return Window::Open(opts);
   } catch (const std::exception& e) {
-    GTEST_SKIP() << "no GL 3.3 context: " << e.what();
+    whyNot = std::string("no GL 3.3 context: ") + e.what();
+    return nullptr;
   }
+}
+
+TEST(RendererDisplayTest, DrawsCullsAndReadsBackAFrame) {
+  std::string whyNot;
+  const std::unique_ptr<Window> window = OpenTestWindow(whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
   Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
   MeshBuilder b;
   b.Box({1.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 0.0f});
@@ -103,6 +116,55 @@ TEST(RendererDisplayTest, DrawsCullsAndReadsBackAFrame) {
   WritePng(path, img);
   EXPECT_GT(std::filesystem::file_size(path), 100u);
   std::filesystem::remove(path);
+}
+
+// A framed quad is drawn in one pass but must look like its face drawn over a rim-coloured
+// quad, translucent colours included, since the menus and hunt controls rely on that look.
+TEST(RendererDisplayTest, FramedQuadMatchesFaceDrawnOverRim) {
+  std::string whyNot;
+  const std::unique_ptr<Window> window = OpenTestWindow(whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  const glm::ivec2 size = window->DrawableSize();
+  ASSERT_EQ(size, glm::ivec2(160, 120)) << "the pixel comparison assumes an unscaled window";
+  struct Case {
+    glm::vec4 face, faceBottom, rim;
+    float radius, rimWidth;
+  };
+  const Case cases[] = {
+      {{0.8f, 0.2f, 0.1f, 1.0f}, {0.4f, 0.1f, 0.05f, 1.0f}, {1.0f, 0.9f, 0.8f, 0.9f}, 10.0f, 2.0f},  // a button
+      {{0.9f, 0.9f, 0.9f, 0.2f}, {0.5f, 0.5f, 0.5f, 0.2f}, {1.0f, 1.0f, 1.0f, 0.16f}, 28.0f, 3.0f},  // the stick
+      {{0.1f, 0.3f, 0.9f, 0.7f}, {0.1f, 0.3f, 0.9f, 0.7f}, {0.0f, 0.0f, 0.0f, 0.5f}, 0.0f, 4.0f},  // square corners
+  };
+  for (const Case& c : cases) {
+    RenderFrame frame;
+    frame.camera.viewport = {0, 0, size.x, size.y};
+    // An opaque backdrop with a pattern, so translucent mistakes show.
+    for (int band = 0; band < 6; ++band)
+      frame.ui.AddQuad({0, band * 20.0f, 160, 20}, {band * 0.15f, 0.5f, 1.0f - band * 0.15f, 1.0f}, 0.0f, 0);
+    const UiRect framedAt{10, 20, 60, 60}, pairAt{90, 20, 60, 60};
+    UiQuad& framed = frame.ui.AddQuad(framedAt, c.face, c.radius, 1);
+    framed.colourBottom = c.faceBottom;
+    framed.rim = c.rimWidth;
+    framed.rimColour = c.rim;
+    frame.ui.AddQuad(pairAt, c.rim, c.radius, 1);
+    const float w = c.rimWidth;
+    UiQuad& face = frame.ui.AddQuad({pairAt.x + w, pairAt.y + w, pairAt.w - 2 * w, pairAt.h - 2 * w}, c.face,
+                                    std::max(0.0f, c.radius - w), 2);
+    face.colourBottom = c.faceBottom;
+    renderer.Draw(frame);
+    const RgbaImage img = renderer.ReadPixels();
+    int worst = 0;
+    for (int y = 18; y < 82; ++y)
+      for (int x = 8; x < 72; ++x)
+        for (int ch = 0; ch < 3; ++ch) worst = std::max(worst, std::abs(img.At(x, y)[ch] - img.At(x + 80, y)[ch]));
+    // The face's gradient spans the whole quad rather than the inset face: a few levels apart.
+    EXPECT_LE(worst, 12) << "rim width " << c.rimWidth << ", radius " << c.radius;
+    // And the rim really shows: its band differs from the face's middle.
+    const std::uint8_t* rimPixel = img.At(static_cast<int>(framedAt.x + framedAt.w * 0.5f), static_cast<int>(framedAt.y + 1));
+    const std::uint8_t* facePixel = img.At(static_cast<int>(framedAt.x + framedAt.w * 0.5f), static_cast<int>(framedAt.y + 8));
+    EXPECT_GT(std::abs(rimPixel[0] - facePixel[0]) + std::abs(rimPixel[2] - facePixel[2]), 10);
+  }
 }
 
 TEST(ImageTest, CheckedAccessAndPngErrors) {
