@@ -93,7 +93,7 @@ struct RenderFrame {
   std::vector<MeshDraw> draws;             // opaque world meshes
   std::vector<InstanceBatchDraw> batches;  // trees, rocks, grass
   std::vector<ParticleBatch> particles;
-  std::vector<MeshDraw> transparentDraws;  // water and the like, blended after opaque work
+  std::vector<MeshDraw> transparentDraws;  // blended after opaque work, in this order
   ViewModel viewModel;
   // Camera-mode canvases: drawn first as the backdrop (the sky is left out), so the models in
   // front of their camera (the menu's rifles) appear in front of the panel.

@@ -34,7 +34,8 @@ uniform vec3 uLightColour;
 uniform vec3 uAmbient;
 uniform vec2 uFog;
 uniform vec3 uFogColour;
-out vec4 vColour;
+out vec3 vColour;
+flat out float vAlpha;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
@@ -45,17 +46,19 @@ void main() {
   vec3 lit = aColour * aTint.rgb * (ambient + uLightColour * diffuse);
   float dist = length(world.xyz - uCameraPos);
   float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  vColour = vec4(mix(lit, uFogColour, fog * fog * (3.0 - 2.0 * fog)), aTint.a);
+  vColour = mix(lit, uFogColour, fog * fog * (3.0 - 2.0 * fog));
+  vAlpha = aTint.a;
   gl_Position = uViewProj * world;
 }
 )";
 
 // Everything is worked out per vertex; the pixel stage only writes the colour.
 constexpr const char* kWorldFragment = R"(
-in vec4 vColour;
+in vec3 vColour;
+flat in float vAlpha;
 out vec4 fragColour;
 void main() {
-  fragColour = vColour;
+  fragColour = vec4(vColour, vAlpha);
 }
 )";
 
@@ -78,8 +81,9 @@ void main() {
   vec3 dir = normalize(uUseDisc == 1 ? (uDiscTransform * vec4(aPos, 1.0)).xyz : aPos);
   float up = max(dir.y, 0.0);
   vec3 c = mix(uHorizon, uZenith, sqrt(up));
-  // Below the horizon the sky meets the fog so distant hills melt into it.
-  c = mix(c, uFogColour, clamp(-dir.y * 6.0, 0.0, 1.0));
+  // Below the horizon the sky turns into the fog by the dome's rim, where the clear colour
+  // (the fog colour) takes over without a seam.
+  c = mix(c, uFogColour, clamp(-dir.y * 20.0, 0.0, 1.0));
   float sun = max(dot(dir, uToLight), 0.0);
   c += uSunColour * uSunGlow * (pow(sun, 8.0) * 0.22);
   vColour = c;
@@ -97,11 +101,12 @@ void main() {
 )";
 
 // A dome from just below the horizon to the zenith, fine enough for a smooth gradient at vertex
-// rate. Below its rim the clear colour (the fog colour) shows, and terrain covers it anyway, so
-// the lower half of the screen never pays for sky pixels.
+// rate. Below its rim the clear colour (the fog colour) shows, and terrain covers it anyway; the
+// rim sits only a few degrees down because every dome pixel behind the ground still costs a
+// depth test.
 MeshData BuildSkyDome() {
   constexpr int kSegments = 24, kRings = 10;
-  constexpr float kLowest = -0.25f;  // radians below the horizon
+  constexpr float kLowest = -0.06f;  // radians below the horizon
   MeshData m;
   for (int r = 0; r <= kRings; ++r) {
     // Rings bunch up near the horizon, where the gradient changes fastest.

@@ -32,6 +32,11 @@ namespace {
 
 using namespace models;
 
+// Ground seen at eye height turns to slivers a few pixels tall within a few tens of metres, and
+// a software rasteriser pays for every sliver's edges; the levels' ground is gentle, so coarser
+// tiles from 20 m on keep its shape while drawing a fraction of the triangles.
+constexpr float kTerrainLodDistance = 20.0f;
+
 struct Collected {
   std::vector<Camera*> cameras;
   Light* light = nullptr;
@@ -154,7 +159,7 @@ const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<u
   style.skirtDepth = 1.5f;
   std::vector<TerrainTile> tiles;
   try {
-    tiles = BuildTerrainLodTiles(field, 8, {1, 2, 4}, style);
+    tiles = BuildTerrainLodTiles(field, 8, {1, 2, 4, 8}, style);
   } catch (const std::invalid_argument&) {
     // A grid the LOD steps do not divide gets single-detail tiles.
     for (MeshData& m : BuildTerrainTiles(field, 8, style)) {
@@ -252,10 +257,12 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), offset);
     for (const TerrainMeshes::Tile& tile : t.tiles) {
       const Aabb moved{tile.bounds.min + offset, tile.bounds.max + offset};
-      const int lod = PickTerrainLod(moved, eye, 60.0f, static_cast<int>(tile.lods.size()));
+      const int lod = PickTerrainLod(moved, eye, kTerrainLodDistance, static_cast<int>(tile.lods.size()));
       frame.draws.push_back({tile.lods[static_cast<std::size_t>(lod)], model, glm::vec4(1.0f)});
     }
-    if (t.water) frame.transparentDraws.push_back({t.water, model, {1, 1, 1, 0.78f}});
+    // Opaque water: blending a pond that fills a quarter of the view costs as much as the
+    // rest of the ground, and the opaque surface also hides the lake bed from later draws.
+    if (t.water) frame.draws.push_back({t.water, model, glm::vec4(1.0f)});
   };
   if (panelDistance <= 0.0f) {
     for (Terrain* t : c.terrains) {
@@ -374,7 +381,8 @@ void SceneRenderer::AddScatterSets(const std::vector<kit::Scatter*>& scatters, R
         const MeshId nearMesh = MeshFor(near, meshSeed);
         if (nearMesh == 0) continue;
         if (tree) {
-          constexpr float kDetail = 45.0f;
+          // Far trees replay the near ones' outline, so they can take over at a modest distance.
+          constexpr float kDetail = 35.0f;
           sets.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, 24.0f), kDetail, 0.0f});
           sets.batches.push_back({renderer_.AddInstanceSet(MeshFor(far, meshSeed), inst, 80.0f), 0.0f, kDetail});
         } else if (s->model == "grass") {
