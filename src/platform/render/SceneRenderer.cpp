@@ -262,7 +262,8 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     }
     // Opaque water: blending a pond that fills a quarter of the view costs as much as the
     // rest of the ground, and the opaque surface also hides the lake bed from later draws.
-    if (t.water) frame.draws.push_back({t.water, model, glm::vec4(1.0f)});
+    // The tint keeps the teal the lake bed used to lend the blended surface.
+    if (t.water) frame.draws.push_back({t.water, model, {1.2f, 1.05f, 0.86f, 1.0f}});
   };
   if (panelDistance <= 0.0f) {
     for (Terrain* t : c.terrains) {

@@ -114,6 +114,14 @@ void Landscape(UiDrawList& list, const UiRect& r, const glm::vec4& c, int layer)
   }
 }
 
+// Canvases that draw, in tree order. Inactive branches are skipped whole: this runs every
+// frame, and most of a level's objects sit under inactive screens or outside any canvas.
+void ActiveCanvases(const SceneObject& o, std::vector<Canvas*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (auto* c = o.GetComponent<Canvas>(); c && c->isActiveAndEnabled()) out.push_back(c);
+  for (const auto& child : o.children()) ActiveCanvases(*child, out);
+}
+
 }  // namespace
 
 UiRect ToScreen(const Rect& r, int screenHeight) {
@@ -125,13 +133,8 @@ UiLayout UiLayout::Build(Engine& engine, int width, int height) {
   layout.width_ = width;
   layout.height_ = height;
   std::vector<Canvas*> canvases;
-  for (Scene* scene : {&engine.currentScene(), &engine.persistentScene()}) {
-    for (const auto& root : scene->roots()) {
-      for (Canvas* c : root->GetComponentsInChildren<Canvas>()) {
-        if (c->isActiveAndEnabled()) canvases.push_back(c);
-      }
-    }
-  }
+  for (Scene* scene : {&engine.currentScene(), &engine.persistentScene()})
+    for (const auto& root : scene->roots()) ActiveCanvases(*root, canvases);
   std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   int depth = 0;
   for (Canvas* c : canvases) {
