@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <stdexcept>
 
 namespace bw::render {
@@ -109,6 +110,7 @@ UiRenderer::UiRenderer(const UiFonts& fonts)
     : regular_(Font::Load(fonts.regularPath)),
       bold_(Font::Load(fonts.boldPath)),
       programs_{} {
+  static_assert(std::size(kUiFragmentBodies) == std::tuple_size_v<decltype(programs_)>, "one program per batch kind");
   for (std::size_t mode = 0; mode < programs_.size(); ++mode)
     programs_[mode] = std::make_unique<ShaderProgram>(kUiVertex, std::string(kUiFragmentHead) + kUiFragmentBodies[mode]);
   glGenVertexArrays(1, &vao_);

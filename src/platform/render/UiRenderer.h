@@ -37,7 +37,8 @@ class UiRenderer {
   Font& RegularFont() { return *regular_; }
   Font& BoldFont() { return *bold_; }
 
-  // Draws over whatever is in the framebuffer; screen size in pixels.
+  // Draws over whatever is in the framebuffer; screen size in pixels. The viewport must start at
+  // the framebuffer's origin, because rounded shapes are cut by window pixel position.
   void Draw(const UiDrawList& list, int screenWidth, int screenHeight);
 
  private:
