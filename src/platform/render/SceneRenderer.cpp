@@ -156,10 +156,18 @@ const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<u
   const physics::Heightfield field(def);
   TerrainMeshes out;
   TerrainStyle style;
-  style.skirtDepth = 1.5f;
+  const float level = field.MinHeight() + (field.MaxHeight() - field.MinHeight()) * 0.12f;
+  const int cells = field.Resolution() - 1;
+  const bool aligned = cells % 2 == 0;
+  // With the water grid on the ground's samples, the lake bed under it can be left out (the
+  // margin keeps rounding in the water's probes from opening a hole).
+  if (aligned) style.hiddenBelow = level - 0.01f;
   std::vector<TerrainTile> tiles;
   try {
-    tiles = BuildTerrainLodTiles(field, 8, {1, 2, 4, 8}, style);
+    const std::vector<int> steps{1, 2, 4, 8};
+    // Skirts just deep enough for the cracks: every skirt pixel is drawn behind the ground.
+    style.skirtDepth = TerrainLodCrack(field, 8, steps) + 0.05f;
+    tiles = BuildTerrainLodTiles(field, 8, steps, style);
   } catch (const std::invalid_argument&) {
     // A grid the LOD steps do not divide gets single-detail tiles.
     for (MeshData& m : BuildTerrainTiles(field, 8, style)) {
@@ -174,8 +182,7 @@ const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<u
     for (const MeshData& m : tile.lods) t.lods.push_back(renderer_.AddMesh(m));
     out.tiles.push_back(std::move(t));
   }
-  const float level = field.MinHeight() + (field.MaxHeight() - field.MinHeight()) * 0.12f;
-  const MeshData water = BuildWaterSurface(field, level, 60);
+  const MeshData water = BuildWaterSurface(field, level, aligned ? cells / 2 : 60);
   if (!water.Empty()) out.water = renderer_.AddMesh(water);
   return terrains_.emplace(key, std::move(out)).first->second;
 }

@@ -2,12 +2,16 @@
 // LOD tiles with skirts, and argument checks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "platform/physics/Heightfield.h"
 #include "platform/render/GeometryChecks.h"
 #include "platform/render/models/TerrainModel.h"
+#include "platform/render/models/WaterModel.h"
 
 namespace bw::render::models {
 namespace {
@@ -69,6 +73,98 @@ TEST(TerrainModelTest, ColourFollowsSlopeAndHeight) {
   TerrainStyle noSnow;
   noSnow.snowLine = 2.0f;
   EXPECT_LT(TerrainColour(0.05f, 0.98f, 0.5f, noSnow).b, 0.5f);
+}
+
+// The crack measure must cover the real gap between neighbouring tiles drawn at different
+// levels of detail, and be no looser than that gap, since deeper skirts cost pixels.
+TEST(TerrainModelTest, LodCrackIsTheWidestGapBetweenNeighboursEdges) {
+  const physics::Heightfield field = SmallField();
+  const std::vector<int> steps{1, 2, 4, 8};
+  const float crack = TerrainLodCrack(field, 4, steps);
+  EXPECT_GT(crack, 0.0f);
+  EXPECT_LT(crack, field.MaxHeight() - field.MinHeight());
+  // Heights of the surface edge of every tile at every level, sampled at the finest spacing.
+  const auto tiles = BuildTerrainLodTiles(field, 4, steps);
+  float widest = 0.0f;
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col + 1 < 4; ++col) {
+      // The shared edge of tile (col, row) and its +X neighbour, at x of the border line.
+      const MeshData& left0 = tiles[row * 4 + col].lods[0];
+      const float x = left0.Bounds().max.x;
+      for (std::size_t a = 0; a < steps.size(); ++a) {
+        for (std::size_t b = 0; b < steps.size(); ++b) {
+          const MeshData& left = tiles[row * 4 + col].lods[a];
+          const MeshData& right = tiles[row * 4 + col + 1].lods[b];
+          // Each side's edge is a polyline through its vertices on the border line.
+          auto edge = [x](const MeshData& m) {
+            std::map<float, float> line;
+            for (const MeshVertex& v : m.vertices)
+              if (std::fabs(v.position.x - x) < 1e-3f) line[v.position.z] = v.position.y;
+            return line;
+          };
+          const auto l = edge(left), r = edge(right);
+          auto at = [](const std::map<float, float>& line, float z) {
+            auto hi = line.lower_bound(z);
+            if (hi == line.begin()) return hi->second;
+            auto lo = std::prev(hi);
+            if (hi == line.end()) return lo->second;
+            return lo->second + (hi->second - lo->second) * (z - lo->first) / (hi->first - lo->first);
+          };
+          for (const auto& [z, y] : l) widest = std::max(widest, std::fabs(y - at(r, z)));
+          for (const auto& [z, y] : r) widest = std::max(widest, std::fabs(y - at(l, z)));
+        }
+      }
+    }
+  }
+  EXPECT_LE(widest, crack + 1e-4f);
+  EXPECT_GE(widest, crack * 0.5f) << "the measure is far looser than any real gap";
+  physics::HeightfieldDef flat;
+  flat.resolution = 33;
+  flat.height = 0.0f;
+  EXPECT_NEAR(TerrainLodCrack(physics::Heightfield(flat), 4, steps), 0.0f, 1e-6f);
+  EXPECT_THROW(TerrainLodCrack(field, 4, {3}), std::invalid_argument);
+  EXPECT_THROW(TerrainLodCrack(field, 5, steps), std::invalid_argument);
+}
+
+// The lake bed is left out only where the water surface is drawn over it, at every level of
+// detail; a miss would open a hole in the ground.
+TEST(TerrainModelTest, HiddenLakeBedLiesUnderWater) {
+  const physics::Heightfield field = SmallField();
+  const float level = field.MinHeight() + (field.MaxHeight() - field.MinHeight()) * 0.4f;
+  const MeshData water = BuildWaterSurface(field, level, (field.Resolution() - 1) / 2);
+  auto underWater = [&](float x, float z) {
+    for (const MeshVertex& v : water.vertices)  // quads' corners: a cell is 2 spacings wide
+      if (std::fabs(v.position.x - x) <= field.Spacing() && std::fabs(v.position.z - z) <= field.Spacing()) return true;
+    return false;
+  };
+  TerrainStyle style;
+  style.hiddenBelow = level - 0.01f;
+  const auto all = BuildTerrainLodTiles(field, 4, {1, 2, 4, 8});
+  const auto cut = BuildTerrainLodTiles(field, 4, {1, 2, 4, 8}, style);
+  std::size_t dropped = 0;
+  for (std::size_t t = 0; t < all.size(); ++t) {
+    for (std::size_t lod = 0; lod < all[t].lods.size(); ++lod) {
+      const MeshData& full = all[t].lods[lod];
+      const MeshData& kept = cut[t].lods[lod];
+      std::set<std::tuple<float, float, float>> keptCentres;
+      auto centre = [](const MeshData& m, std::size_t tri) {
+        return (m.vertices[m.indices[tri * 3]].position + m.vertices[m.indices[tri * 3 + 1]].position +
+                m.vertices[m.indices[tri * 3 + 2]].position) / 3.0f;
+      };
+      for (std::size_t tri = 0; tri < kept.TriangleCount(); ++tri) {
+        const glm::vec3 c = centre(kept, tri);
+        keptCentres.insert({c.x, c.y, c.z});
+      }
+      for (std::size_t tri = 0; tri < full.TriangleCount(); ++tri) {
+        const glm::vec3 c = centre(full, tri);
+        if (keptCentres.count({c.x, c.y, c.z})) continue;
+        ++dropped;
+        EXPECT_LT(c.y, level);
+        EXPECT_TRUE(underWater(c.x, c.z)) << "lake bed left out without water at " << c.x << ", " << c.z;
+      }
+    }
+  }
+  EXPECT_GT(dropped, 0u) << "the fixture should have a pond";
 }
 
 TEST(TerrainModelTest, LodTilesGetCoarserAndSkirtsHangBelow) {

@@ -55,8 +55,17 @@ std::vector<MeshData> BuildTerrainTiles(const physics::Heightfield& field, int t
           tile.vertices.push_back(v);
         }
       }
+      // Every sample of a cell, not just its corners, must be under: a bump inside a coarse
+      // cell could keep the water above it dry.
+      auto hidden = [&](int c, int r) {
+        for (int j = r * style.step; j <= (r + 1) * style.step; ++j)
+          for (int i = c * style.step; i <= (c + 1) * style.step; ++i)
+            if (!(field.Sample(i, j) < style.hiddenBelow)) return false;
+        return true;
+      };
       for (int r = 0; r < r1 - r0; ++r) {
         for (int c = 0; c < c1 - c0; ++c) {
+          if (hidden(c0 + c, r0 + r)) continue;
           const std::uint32_t a = r * w + c, b = a + 1, d = a + w, e = d + 1;
           // Counter-clockwise seen from above (+Y): x runs right, z runs towards the viewer.
           tile.indices.insert(tile.indices.end(), {a, d, e, a, e, b});
@@ -110,6 +119,41 @@ std::vector<TerrainTile> BuildTerrainLodTiles(const physics::Heightfield& field,
   }
   for (TerrainTile& t : tiles) t.bounds = t.lods.front().Bounds();
   return tiles;
+}
+
+float TerrainLodCrack(const physics::Heightfield& field, int tilesPerSide, const std::vector<int>& steps) {
+  const int cells = field.Resolution() - 1;
+  if (steps.empty()) throw std::invalid_argument("TerrainLodCrack: need at least one step");
+  if (tilesPerSide < 1 || cells % tilesPerSide != 0) {
+    throw std::invalid_argument("TerrainLodCrack: tiles must divide the grid evenly");
+  }
+  const int tileCells = cells / tilesPerSide;
+  for (int step : steps) {
+    if (step < 1 || tileCells % step != 0) throw std::invalid_argument("TerrainLodCrack: each step must divide the tile size");
+  }
+  // Along a border, a level of detail is the polyline through every step-th sample.
+  auto heightAt = [&](int along, int step, auto sample) {
+    const int a = along / step * step, b = std::min(a + step, cells);
+    const float t = b == a ? 0.0f : static_cast<float>(along - a) / static_cast<float>(b - a);
+    return sample(a) + (sample(b) - sample(a)) * t;
+  };
+  float crack = 0.0f;
+  for (int line = 0; line <= cells; line += tileCells) {
+    auto alongX = [&](int i) { return field.Sample(i, line); };
+    auto alongZ = [&](int j) { return field.Sample(line, j); };
+    for (int k = 0; k <= cells; ++k) {
+      float loX = 1e30f, hiX = -1e30f, loZ = 1e30f, hiZ = -1e30f;
+      for (int step : steps) {
+        const float x = heightAt(k, step, alongX), z = heightAt(k, step, alongZ);
+        loX = std::min(loX, x);
+        hiX = std::max(hiX, x);
+        loZ = std::min(loZ, z);
+        hiZ = std::max(hiZ, z);
+      }
+      crack = std::max({crack, hiX - loX, hiZ - loZ});
+    }
+  }
+  return crack;
 }
 
 int PickTerrainLod(const Aabb& bounds, const glm::vec3& camera, float lodDistance, int lodCount) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/physics/Heightfield.h"
@@ -18,6 +19,9 @@ struct TerrainStyle {
   float colourNoise = 0.08f;  // per-vertex brightness variation
   int step = 1;               // use every step-th sample (coarser, cheaper terrain)
   float skirtDepth = 0.0f;    // > 0 hangs a skirt this deep (metres) around each tile
+  // Surface cells whose every sample lies below this height are left out: opaque water covers
+  // them, and drawing the lake bed would only be painted over.
+  float hiddenBelow = -std::numeric_limits<float>::infinity();
 };
 
 // One tile at several levels of detail (index 0 is the finest). The skirts hide the cracks
@@ -32,6 +36,12 @@ struct TerrainTile {
 std::vector<TerrainTile> BuildTerrainLodTiles(const physics::Heightfield& field, int tilesPerSide,
                                               const std::vector<int>& steps,
                                               const TerrainStyle& style = {});
+
+// The largest vertical gap, in metres, between any two of the `steps` levels of detail along
+// the tile borders: skirts this deep close every crack where neighbours differ in detail.
+// Deeper skirts only add hidden pixels, which a software rasteriser pays for all the same.
+// Same checks as BuildTerrainLodTiles.
+float TerrainLodCrack(const physics::Heightfield& field, int tilesPerSide, const std::vector<int>& steps);
 
 // Which LOD to draw for a tile: 0 within `lodDistance` of the camera, then one level coarser
 // for each further `lodDistance`, capped at `lodCount - 1`.

@@ -13,6 +13,8 @@ MeshData BuildWaterPlane(float size, int cells = 8);
 // Water only where it can be seen: the cells of a `cells` x `cells` grid over the heightfield
 // where the ground dips below `level`. The surface sits at y = level (draw it untransformed).
 // Keeping dry land free of water quads saves a full-screen layer of hidden pixels.
+// With `cells` = (Resolution() - 1) / 2 each water cell covers 2 x 2 ground cells and its probes
+// land on the field's own samples, so a ground cell wholly under `level` always has water above.
 MeshData BuildWaterSurface(const physics::Heightfield& field, float level, int cells = 48);
 
 }  // namespace bw::render::models
