@@ -102,8 +102,7 @@ void main() {
 
 // A dome from just below the horizon to the zenith, fine enough for a smooth gradient at vertex
 // rate. Below its rim the clear colour (the fog colour) shows, and terrain covers it anyway; the
-// rim sits only a few degrees down because every dome pixel behind the ground still costs a
-// depth test.
+// rim sits only a few degrees down because every dome pixel the ground paints over is wasted.
 MeshData BuildSkyDome() {
   constexpr int kSegments = 24, kRings = 10;
   constexpr float kLowest = -0.06f;  // radians below the horizon
@@ -206,8 +205,10 @@ void Renderer::DrawSky(const RenderFrame& frame, const glm::mat4& viewProj) {
   sky_->Set("uToLight", toLight);
   sky_->Set("uSunColour", frame.light.colour);
   sky_->Set("uSunGlow", frame.sky.sunGlow);
-  // Drawn after the opaque world at the far plane, so only uncovered pixels pay for it.
-  glDepthFunc(GL_LEQUAL);
+  // Drawn first, with neither depth test nor depth writes, and the world painted over it: a
+  // software rasteriser charges a depth-rejected pixel almost as much as a drawn one, and a
+  // sky that tests nothing is the cheapest layer there is.
+  glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   skyDome_->Draw();
@@ -232,7 +233,7 @@ void Renderer::DrawSky(const RenderFrame& frame, const glm::mat4& viewProj) {
   }
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
-  glDepthFunc(GL_LESS);
+  glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::Draw(const RenderFrame& frame) {
@@ -271,6 +272,7 @@ void Renderer::Draw(const RenderFrame& frame) {
   const glm::mat4 view = ViewMatrix(frame.camera);
   const glm::mat4 viewProj = ProjectionMatrix(frame.camera) * view;
   const Frustum frustum = Frustum::FromMatrix(viewProj);
+  if (!underlay) DrawSky(frame, viewProj);
   SetWorldUniforms(frame, viewProj);
 
   // The view model goes first, into the front sliver of the depth range with its own
@@ -367,8 +369,6 @@ void Renderer::Draw(const RenderFrame& frame) {
     stats_.instancesDrawn += static_cast<long long>(scratch_.size());
     stats_.triangles += static_cast<long long>(MeshAt(mesh).IndexCount() / 3) * static_cast<long long>(scratch_.size());
   }
-
-  if (!underlay) DrawSky(frame, viewProj);
 
   // Particles and blended draws share the world shader.
   SetWorldUniforms(frame, viewProj);
