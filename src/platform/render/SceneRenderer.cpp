@@ -34,8 +34,8 @@ using namespace models;
 
 // Ground seen at eye height turns to slivers a few pixels tall within a few tens of metres, and
 // a software rasteriser pays for every sliver's edges; the levels' ground is gentle, so coarser
-// tiles from 20 m on keep its shape while drawing a fraction of the triangles.
-constexpr float kTerrainLodDistance = 20.0f;
+// tiles from 12 m on keep its shape while drawing a fraction of the triangles.
+constexpr float kTerrainLodDistance = 12.0f;
 
 struct Collected {
   std::vector<Camera*> cameras;
