@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Instructions per drawn frame of a level's timedemo, counted by callgrind: the game's own work
+# and the software rasteriser's, on every thread. Unlike frame rates on a shared machine, the
+# count repeats to a fraction of a percent, so it shows what a change to drawing costs. Two runs
+# of different lengths share the same start-up, so their difference is the frames alone.
+# Usage: bench/frame_instructions.sh [BRACKWOLD] [LEVEL] [FRAMES]   (about two minutes)
+set -euo pipefail
+game="${1:-build/brackwold}"
+level="${2:-20}"
+frames="${3:-20}"
+for tool in xvfb-run valgrind callgrind_annotate; do
+  command -v "$tool" >/dev/null || { echo "$tool is needed (apt-get install xvfb valgrind)"; exit 1; }
+done
+export LP_NUM_THREADS=2
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+count() {
+  xvfb-run -a -s "-screen 0 1280x720x24" valgrind --tool=callgrind --smc-check=all-non-file \
+    --callgrind-out-file="$work/cg.$1" "$game" --scene GamePlay --level "$level" --rifle 0 \
+    --timedemo "$1" >/dev/null 2>&1
+  callgrind_annotate "$work/cg.$1" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}'
+}
+short="$(count 5)"
+long="$(count $((5 + frames)))"
+echo "level $level: $(( (long - short) / frames )) instructions per frame (1280x720, llvmpipe, LP_NUM_THREADS=2)"
