@@ -21,8 +21,9 @@ struct UiRect {
 // `fill` cuts the quad from the right, as progress bars and fill images need; the image keeps
 // its full-size mapping, so it is revealed rather than squeezed.
 // With `rim` > 0 the quad is a framed panel in one draw: a band `rim` pixels wide in
-// `rimColour` round a face in the gradient colours, looking exactly like the face quad drawn over
-// a rim-coloured quad, at half the pixels. Images and fills ignore the rim.
+// `rimColour` round a face in the gradient colours, blended as the face quad drawn over a
+// rim-coloured quad would be, at half the pixels (the gradient spans the whole quad). Images
+// and fills ignore the rim.
 struct UiQuad {
   UiRect rect;
   glm::vec4 colourTop{1.0f};

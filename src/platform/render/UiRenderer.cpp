@@ -32,7 +32,7 @@ void main() {
   vColour = aColour;
   // The quad's centre and half size are the same at every corner, so they need no
   // interpolation; the pixel's offset comes from gl_FragCoord instead.
-  vRect = vec4(aPos - aShape.xy, aShape.zw);
+  vRect = aShape;
   vRadius = aRadius;
   vRimColour = aRimColour;
   vRim = aRim;
@@ -111,8 +111,11 @@ UiRenderer::UiRenderer(const UiFonts& fonts)
       bold_(Font::Load(fonts.boldPath)),
       programs_{} {
   static_assert(std::size(kUiFragmentBodies) == std::tuple_size_v<decltype(programs_)>, "one program per batch kind");
-  for (std::size_t mode = 0; mode < programs_.size(); ++mode)
+  for (std::size_t mode = 0; mode < programs_.size(); ++mode) {
     programs_[mode] = std::make_unique<ShaderProgram>(kUiVertex, std::string(kUiFragmentHead) + kUiFragmentBodies[mode]);
+    programs_[mode]->Use();
+    programs_[mode]->Set("uTexture", 0);
+  }
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -125,7 +128,7 @@ UiRenderer::UiRenderer(const UiFonts& fonts)
   attr(0, 2, offsetof(Vertex, x));
   attr(1, 2, offsetof(Vertex, u));
   attr(2, 4, offsetof(Vertex, r));
-  attr(3, 4, offsetof(Vertex, lx));
+  attr(3, 4, offsetof(Vertex, cx));
   attr(4, 1, offsetof(Vertex, radius));
   attr(5, 4, offsetof(Vertex, rr));
   attr(6, 1, offsetof(Vertex, rim));
@@ -188,7 +191,7 @@ void UiRenderer::AppendQuad(const UiQuad& q) {
   const glm::vec4& rc = q.rimColour;
   auto v = [&](float x, float y, const glm::vec4& c) {
     return Vertex{x, y, (x - q.rect.x) / q.rect.w, (y - q.rect.y) / q.rect.h, c.r, c.g, c.b, c.a,
-                  x - cx, y - cy, hw, hh, radius, rc.r, rc.g, rc.b, rc.a, rim};
+                  cx, cy, hw, hh, radius, rc.r, rc.g, rc.b, rc.a, rim};
   };
   const Vertex a = v(x0, y0, q.colourTop), b = v(x1, y0, q.colourTop),
                c = v(x1, y1, q.colourBottom), d = v(x0, y1, q.colourBottom);
@@ -264,7 +267,6 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
   for (const auto& program : programs_) {
     program->Use();
     program->Set("uScreen", glm::vec2(screenWidth, screenHeight));
-    program->Set("uTexture", 0);
   }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);

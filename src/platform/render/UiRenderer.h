@@ -45,7 +45,7 @@ class UiRenderer {
   struct Vertex {
     float x, y, u, v;
     float r, g, b, a;
-    float lx, ly, hw, hh, radius;
+    float cx, cy, hw, hh, radius;  // the quad's centre and half size, the same at every corner
     float rr, rg, rb, ra, rim;
   };
   // Batch kinds, each drawn with its own fragment program.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "platform/render/models/ModelRandom.h"
 #include "platform/render/models/Palette.h"
@@ -99,19 +100,31 @@ std::vector<MeshData> BuildTerrainTiles(const physics::Heightfield& field, int t
   return tiles;
 }
 
+namespace {
+
+// Levels of detail only meet without gaps in their samples when the tiles split the grid evenly
+// and every step divides a tile. Returns the tile size in cells.
+int CheckLodTiling(const char* who, const physics::Heightfield& field, int tilesPerSide, const std::vector<int>& steps) {
+  if (steps.empty()) throw std::invalid_argument(std::string(who) + ": need at least one step");
+  const int cells = field.Resolution() - 1;
+  if (tilesPerSide < 1 || cells % tilesPerSide != 0) {
+    throw std::invalid_argument(std::string(who) + ": tiles must divide the grid evenly");
+  }
+  const int tileCells = cells / tilesPerSide;
+  for (int step : steps) {
+    if (step < 1 || tileCells % step != 0) throw std::invalid_argument(std::string(who) + ": each step must divide the tile size");
+  }
+  return tileCells;
+}
+
+}  // namespace
+
 std::vector<TerrainTile> BuildTerrainLodTiles(const physics::Heightfield& field, int tilesPerSide,
                                               const std::vector<int>& steps,
                                               const TerrainStyle& style) {
-  if (steps.empty()) throw std::invalid_argument("BuildTerrainLodTiles: need at least one step");
-  const int cells = field.Resolution() - 1;
-  if (tilesPerSide < 1 || cells % tilesPerSide != 0) {
-    throw std::invalid_argument("BuildTerrainLodTiles: tiles must divide the grid evenly");
-  }
+  CheckLodTiling("BuildTerrainLodTiles", field, tilesPerSide, steps);
   std::vector<TerrainTile> tiles(static_cast<std::size_t>(tilesPerSide) * tilesPerSide);
   for (int step : steps) {
-    if (step < 1 || (cells / tilesPerSide) % step != 0) {
-      throw std::invalid_argument("BuildTerrainLodTiles: each step must divide the tile size");
-    }
     TerrainStyle s = style;
     s.step = step;
     std::vector<MeshData> level = BuildTerrainTiles(field, tilesPerSide, s);
@@ -122,15 +135,8 @@ std::vector<TerrainTile> BuildTerrainLodTiles(const physics::Heightfield& field,
 }
 
 float TerrainLodCrack(const physics::Heightfield& field, int tilesPerSide, const std::vector<int>& steps) {
+  const int tileCells = CheckLodTiling("TerrainLodCrack", field, tilesPerSide, steps);
   const int cells = field.Resolution() - 1;
-  if (steps.empty()) throw std::invalid_argument("TerrainLodCrack: need at least one step");
-  if (tilesPerSide < 1 || cells % tilesPerSide != 0) {
-    throw std::invalid_argument("TerrainLodCrack: tiles must divide the grid evenly");
-  }
-  const int tileCells = cells / tilesPerSide;
-  for (int step : steps) {
-    if (step < 1 || tileCells % step != 0) throw std::invalid_argument("TerrainLodCrack: each step must divide the tile size");
-  }
   // Along a border, a level of detail is the polyline through every step-th sample.
   auto heightAt = [&](int along, int step, auto sample) {
     const int a = along / step * step, b = std::min(a + step, cells);
