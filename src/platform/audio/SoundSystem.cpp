@@ -55,9 +55,13 @@ void SoundSystem::Poll() {
   if (!device_) {
     // Opening the sound device can take a good part of a second on some systems, so the
     // first frame goes up before it.
-    AudioDeviceOptions ao;
-    ao.headless = options_.headless;
-    device_ = std::make_unique<AudioDevice>(ao);
+    if (options_.openDevice) {
+      device_ = options_.openDevice();
+    } else {
+      AudioDeviceOptions ao;
+      ao.headless = options_.headless;
+      device_ = std::make_unique<AudioDevice>(ao);
+    }
     device_->SetPaused(paused_);
     return;
   }
