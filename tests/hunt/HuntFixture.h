@@ -46,7 +46,6 @@ class HuntFixture : public EngineFixture {
     RegisterProgressTypes(r);
     RegisterServicesTypes(r);
     RegisterHuntTypes(r);
-    ResetClassWide();
     ads::MobileAds::ResetForTesting();
     // Ads stay offline: the manager then records the calls it is asked for and shows nothing.
     hooks().online = false;
@@ -67,23 +66,9 @@ class HuntFixture : public EngineFixture {
 
   void TearDown() override {
     EngineFixture::TearDown();
-    ResetClassWide();
     ads::MobileAds::ResetForTesting();
     analytics::Analytics::ResetForTesting();
     std::filesystem::remove_all(assets_);
-  }
-
-  static void ResetClassWide() {
-    GameManager::instance.reset();
-    LevelManager::instance.reset();
-    PlayerCollision::instance.reset();
-    Ads_Manager::Instance.reset();
-    ANALYTICS::instance.reset();
-    Ads_Manager::ClearCallLog();
-    GameManager::ZoomPress = false;
-    GameManager::coins = 0;
-    GameManager::totalcoins = 0;
-    progress::LevelCount::totalLevel = 0;
   }
 
   static void WriteFile(const std::filesystem::path& p, const std::string& text) {
