@@ -563,12 +563,17 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dir, LogFn lo
   }
   CheckFileKinds(file);
   bool privateIndex = false;
-  auto openChecked = [&file, &privateIndex, &say] {
+  const fs::path shm = WithSuffix(file, "-shm");
+  const bool shmExisted = Exists(shm);
+  auto openChecked = [&] {
     DbPtr db;
     try {
       db = OpenDurable(file, privateIndex);
     } catch (const NoRoomForIndex& e) {
       say(std::string(e.what()) + "; keeping its index in memory, so no other program can open it meanwhile");
+      // The half-made -shm is this open's own (there was none before, so no other program is
+      // using it); left in place it would hold the very room the log needs.
+      if (!shmExisted) ::unlink(shm.c_str());
       privateIndex = true;
       db = OpenDurable(file, privateIndex);
     }
