@@ -97,8 +97,12 @@ void RifleWeapon::Reload() {
   if (reloading_ || rounds_ >= rifle().magazine) return;
   reloading_ = true;
   reloadDone_ = GameTime().time() + rifle().reloadTime;
-  // The scope comes off for the reload; this is the kit's own doing, not a press.
-  if (zoomed_) SetZoom(false);
+  // The scope comes off for the reload; this is the kit's own doing, not a press, and it is
+  // reported as such so a scope picture never stays up over an unmagnified view.
+  if (zoomed_) {
+    SetZoom(false);
+    OnZoomDropped();
+  }
 }
 
 void RifleWeapon::AlertAnimals(const Vec3& from) {

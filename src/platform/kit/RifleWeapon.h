@@ -7,8 +7,8 @@
 //
 // Zoom: a press of the zoom control toggles the zoomed flag, except while reloading; the camera
 // takes the rifle's zoom field of view, and OnZoomToggled(zoomedIn) is called at that toggle and
-// only there. Reloading drops the zoom on its own (flag cleared, field of view restored)
-// without calling it.
+// only there. Reloading drops the zoom on its own (flag cleared, field of view restored) and
+// reports that drop through OnZoomDropped(), so whatever shows the scope can follow it.
 //
 // Put the weapon on an object that stays active while scoped: a game that hides the rifle's
 // model while scoped should hide a child holding the model, not the weapon's object.
@@ -72,6 +72,8 @@ class RifleWeapon : public Component {
  protected:
   // The game's extension point: the zoom control just toggled the zoom.
   virtual void OnZoomToggled(bool zoomedIn) { (void)zoomedIn; }
+  // The kit's own path cleared the zoom (a reload): the view is back at its normal field of view.
+  virtual void OnZoomDropped() {}
 
  private:
   void Tick();

@@ -1,5 +1,5 @@
-// The rifle: fire interval, magazine and reload; the zoom toggle reported only at toggles and
-// the reload's own zoom drop left unreported; the shot marker.
+// The rifle: fire interval, magazine and reload; the zoom toggle reported at toggles and the
+// reload's own zoom drop reported as a drop; the shot marker.
 // Depends on: KitTestScene.
 #include <gtest/gtest.h>
 
@@ -13,9 +13,11 @@ namespace {
 class ReportingRifle : public kit::RifleWeapon {
  public:
   std::vector<bool> reports;
+  int drops = 0;
 
  protected:
   void OnZoomToggled(bool zoomedIn) override { reports.push_back(zoomedIn); }
+  void OnZoomDropped() override { ++drops; }
 };
 
 class RifleWeaponTest : public test::KitSceneTest {
@@ -58,7 +60,7 @@ TEST_F(RifleWeaponTest, FiresAtItsIntervalEmptiesItsMagazineAndReloads) {
   EXPECT_FALSE(kit::PlayerInput::Current().firePressed);
 }
 
-TEST_F(RifleWeaponTest, ZoomReportsOnlyItsTogglesAndTheReloadDropIsSilent) {
+TEST_F(RifleWeaponTest, ZoomReportsItsTogglesAndTheReloadReportsItsDrop) {
   auto& w = Player<ReportingRifle>({0, 0, 0}, 2);
   Frames(1);
   const float normal = camera->fieldOfView;
@@ -78,7 +80,8 @@ TEST_F(RifleWeaponTest, ZoomReportsOnlyItsTogglesAndTheReloadDropIsSilent) {
   EXPECT_TRUE(w.reloading());
   EXPECT_FALSE(w.zoomed()) << "the reload took the scope off";
   EXPECT_FLOAT_EQ(camera->fieldOfView, normal);
-  EXPECT_EQ(w.reports, (std::vector<bool>{true, false, true})) << "and did not report it";
+  EXPECT_EQ(w.reports, (std::vector<bool>{true, false, true})) << "a drop is not a toggle";
+  EXPECT_EQ(w.drops, 1) << "but it is reported";
 
   PressZoom();
   EXPECT_FALSE(w.zoomed()) << "no zoom while reloading";
@@ -87,6 +90,7 @@ TEST_F(RifleWeaponTest, ZoomReportsOnlyItsTogglesAndTheReloadDropIsSilent) {
   PressZoom();
   EXPECT_TRUE(w.zoomed());
   EXPECT_EQ(w.reports, (std::vector<bool>{true, false, true, true}));
+  EXPECT_EQ(w.drops, 1);
 }
 
 TEST_F(RifleWeaponTest, TheShotMarkerStandsAtTheCameraFacingTheHit) {
