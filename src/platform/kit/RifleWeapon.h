@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -63,6 +64,15 @@ class RifleWeapon : public Component {
   // What the last shot hit, if anything.
   const std::optional<RaycastHit>& lastHit() const { return lastHit_; }
   ShotOutcome lastOutcome() const { return lastOutcome_; }
+  // Shots fired since the rifle was made; a change tells a display that a new shot went off.
+  int32_t shotsFired() const { return shotsFired_; }
+  // The body part the last shot hit on a living creature ("head", "heart", "body", "legs"; a
+  // hit on the creature's own collider is "body"), empty for a miss or scenery.
+  const std::string& lastZone() const { return lastZone_; }
+  // Whether the last shot killed the creature it hit.
+  bool lastKilled() const { return lastKilled_; }
+  // How far the running reload has come, 0..1; 1 when not reloading.
+  float reloadProgress();
 
   // The camera shots leave from, or nullptr.
   Camera* ShotCamera() const;
@@ -78,6 +88,7 @@ class RifleWeapon : public Component {
  private:
   void Tick();
   void SetZoom(bool on);
+  void Kick(const RifleDef& def);
   void AlertAnimals(const Vec3& from);
 
   int32_t rounds_ = -1;  // -1 until the first magazine is loaded
@@ -88,6 +99,9 @@ class RifleWeapon : public Component {
   float normalFov_ = 60.0f;
   std::optional<RaycastHit> lastHit_;
   ShotOutcome lastOutcome_ = ShotOutcome::Miss;
+  int32_t shotsFired_ = 0;
+  std::string lastZone_;
+  bool lastKilled_ = false;
 };
 
 }  // namespace bw::kit

@@ -107,5 +107,55 @@ TEST_F(RifleWeaponTest, TheShotMarkerStandsAtTheCameraFacingTheHit) {
   EXPECT_EQ(w.lastOutcome(), kit::ShotOutcome::Direct);
 }
 
+TEST_F(RifleWeaponTest, AShotNamesTheZoneItHitAndWhetherItKilled) {
+  auto& w = Player({0, 0, 0}, 0);
+  auto& deer = Deer("Deer", {0, 0, -25}, 100);
+  deer.gameObject().SetLocalEulerAngles({0, 90, 0});  // broadside
+  Frames(1);
+  controller->LookAt(deer.gameObject().Find("Legs")->position());
+  ASSERT_TRUE(w.Fire());
+  EXPECT_EQ(w.shotsFired(), 1);
+  EXPECT_EQ(w.lastZone(), "legs");
+  EXPECT_FALSE(w.lastKilled());
+  Advance(w.rifle().fireInterval + 0.5);
+  controller->LookAt(deer.gameObject().Find("Heart")->position());
+  ASSERT_TRUE(w.Fire());
+  EXPECT_EQ(w.lastZone(), "heart");
+  EXPECT_TRUE(w.lastKilled());
+  Advance(w.rifle().fireInterval + 0.5);
+  controller->LookAt(deer.gameObject().Find("Heart")->position());
+  ASSERT_TRUE(w.Fire());
+  EXPECT_EQ(w.lastZone(), "") << "a dead animal is no longer a hit";
+  EXPECT_FALSE(w.lastKilled());
+}
+
+TEST_F(RifleWeaponTest, EachShotKicksTheViewUpAndItSettlesBack) {
+  auto& w = Player({0, 0, 0}, 0);
+  Frames(1);
+  const float aim = controller->pitch();
+  SceneObject& cam = camera->gameObject();
+  const float before = Forward(cam.rotation()).y;
+  ASSERT_TRUE(w.Fire());
+  EXPECT_GT(controller->kickPitch(), 0.5f);
+  EXPECT_GT(Forward(cam.rotation()).y, before + 0.005f) << "the view climbed";
+  EXPECT_FLOAT_EQ(controller->pitch(), aim) << "the player's own aim is not moved";
+  Advance(0.6);
+  EXPECT_FLOAT_EQ(controller->kickPitch(), 0.0f);
+  EXPECT_NEAR(Forward(cam.rotation()).y, before, 1e-4f) << "and settled back";
+}
+
+TEST_F(RifleWeaponTest, ReloadProgressRunsFromZeroToOne) {
+  auto& w = Player({0, 0, 0}, 0);
+  Frames(1);
+  EXPECT_FLOAT_EQ(w.reloadProgress(), 1.0f);
+  ASSERT_TRUE(w.Fire());
+  w.Reload();
+  EXPECT_NEAR(w.reloadProgress(), 0.0f, 0.02f);
+  Advance(w.rifle().reloadTime / 2);
+  EXPECT_NEAR(w.reloadProgress(), 0.5f, 0.05f);
+  Advance(w.rifle().reloadTime);
+  EXPECT_FLOAT_EQ(w.reloadProgress(), 1.0f);
+}
+
 }  // namespace
 }  // namespace bw
