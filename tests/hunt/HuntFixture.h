@@ -5,6 +5,8 @@
 // Depends on: the engine fixture, the hunt, kit, UI, audio, progress and services types.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,7 +53,8 @@ class HuntFixture : public EngineFixture {
     // Ads stay offline: the manager then records the calls it is asked for and shows nothing.
     hooks().online = false;
 
-    const auto base = std::filesystem::path(::testing::TempDir()) / "bw_hunt_assets";
+    // One folder a process: several builds (plain, sanitized, other checkouts) run these at once.
+    const auto base = std::filesystem::path(::testing::TempDir()) / ("bw_hunt_assets-" + std::to_string(::getpid()));
     assets_ = base / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(assets_);
     std::filesystem::create_directories(assets_ / "scenes");
@@ -71,6 +74,8 @@ class HuntFixture : public EngineFixture {
     ads::MobileAds::ResetForTesting();
     analytics::Analytics::ResetForTesting();
     std::filesystem::remove_all(assets_);
+    std::error_code ec;
+    std::filesystem::remove(assets_.parent_path(), ec);  // only once empty
   }
 
   static void ResetClassWide() {
