@@ -72,6 +72,7 @@ void GameManager::Register(TypeRegistry& r) {
       .Field("KillCoinsTXt", &GameManager::KillCoinsTXt)
       .Field("LvlComTxt", &GameManager::LvlComTxt)
       .Field("timesUp", &GameManager::timesUp)
+      .ClassWide(&GameManager::instance)
       .Static("ZoomPress", &GameManager::ZoomPress)
       .Static("BulletCam", &GameManager::BulletCam)
       .Static("LastHit", &GameManager::LastHit)

@@ -48,7 +48,6 @@ class HuntFixture : public EngineFixture {
     RegisterProgressTypes(r);
     RegisterServicesTypes(r);
     RegisterHuntTypes(r);
-    ResetClassWide();
     ads::MobileAds::ResetForTesting();
     // Ads stay offline: the manager then records the calls it is asked for and shows nothing.
     hooks().online = false;
@@ -70,25 +69,11 @@ class HuntFixture : public EngineFixture {
 
   void TearDown() override {
     EngineFixture::TearDown();
-    ResetClassWide();
     ads::MobileAds::ResetForTesting();
     analytics::Analytics::ResetForTesting();
     std::filesystem::remove_all(assets_);
     std::error_code ec;
     std::filesystem::remove(assets_.parent_path(), ec);  // only once empty
-  }
-
-  static void ResetClassWide() {
-    GameManager::instance.reset();
-    LevelManager::instance.reset();
-    PlayerCollision::instance.reset();
-    Ads_Manager::Instance.reset();
-    ANALYTICS::instance.reset();
-    Ads_Manager::ClearCallLog();
-    GameManager::ZoomPress = false;
-    GameManager::coins = 0;
-    GameManager::totalcoins = 0;
-    progress::LevelCount::totalLevel = 0;
   }
 
   static void WriteFile(const std::filesystem::path& p, const std::string& text) {

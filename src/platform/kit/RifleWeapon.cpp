@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipNames.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/TypeRegistry.h"
@@ -17,6 +18,17 @@
 #include "platform/physics/Collider.h"
 
 namespace bw::kit {
+
+namespace {
+audio::RifleClass SoundClass(RifleClass c) {
+  switch (c) {
+    case RifleClass::Light: return audio::RifleClass::Light;
+    case RifleClass::Medium: return audio::RifleClass::Medium;
+    case RifleClass::Heavy: return audio::RifleClass::Heavy;
+  }
+  return audio::RifleClass::Medium;
+}
+}  // namespace
 
 void RifleWeapon::Register(TypeRegistry& r) {
   r.Add<RifleWeapon>("RifleWeapon")
@@ -112,6 +124,7 @@ void RifleWeapon::Reload() {
   if (reloading_ || rounds_ >= rifle().magazine) return;
   reloading_ = true;
   reloadDone_ = GameTime().time() + rifle().reloadTime;
+  AudioSource::PlayOneShot(std::string(audio::clip::kReload), 0.8f);
   // The scope comes off for the reload; this is the kit's own doing, not a press, and it is
   // reported as such so a scope picture never stays up over an unmagnified view.
   if (zoomed_) {
@@ -146,7 +159,9 @@ bool RifleWeapon::Fire() {
     marker->SetPosition(origin);
     marker->SetRotation(LookRotation(lastHit_ ? lastHit_->point - origin : dir));
   }
+  // A rifle whose object carries an AudioSource plays that; any other sounds its class's shot.
   if (auto* sound = gameObject().GetComponent<AudioSource>()) sound->Play();
+  else AudioSource::PlayOneShot(std::string(audio::RifleShotClipName(SoundClass(def.cls))));
   AlertAnimals(origin);
   ++shotsFired_;
   lastZone_.clear();
