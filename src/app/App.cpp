@@ -12,6 +12,8 @@
 #include <iostream>
 #include <thread>
 
+#include "app/DesktopHooks.h"
+#include "app/KitScenario.h"
 #include "app/Options.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/analytics/Analytics.h"
@@ -19,7 +21,6 @@
 #include "app/WindowedApp.h"
 #include "platform/render/Window.h"
 #include "platform/engine/Engine.h"
-#include "platform/kit/KitScenario.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/store/SettingsStore.h"
