@@ -12,6 +12,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/Boot.h"
 #include "app/DesktopHooks.h"
 #include "app/KitScenario.h"
 #include "app/Options.h"
@@ -24,6 +25,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/store/SettingsStore.h"
+#include "progress/ProgressKeys.h"
 #include "platform/ui/Notices.h"
 #include "menu/MenuScenario.h"
 #include "services/ServicesScenario.h"
@@ -36,8 +38,6 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnInterrupt(int) { g_interrupted = 1; }
-
-constexpr const char* kFirstScene = "Splash";
 
 fs::path ExecutableDir() {
   std::error_code ec;
@@ -183,7 +183,7 @@ int RunApp(int argc, char** argv) {
     return 1;
   }
 
-  auto boot = [&] { engine.LoadSceneNow(o.scene.empty() ? kFirstScene : o.scene); };
+  auto boot = [&] { StartScene(engine, o.scene.empty() ? kFirstScene : o.scene); };
 
   std::unique_ptr<WindowedApp> window;
   if (windowed) {
@@ -218,8 +218,14 @@ int RunApp(int argc, char** argv) {
     return runner.Run(o.scenario, std::cout);
   }
   try {
-    if (window && o.scene == "GamePlay") window->StartHunt(o.level, o.rifle);
-    else boot();
+    if (window && o.scene == "GamePlay") {
+      window->StartHunt(o.level, o.rifle);
+    } else {
+      // A headless hunt plays the level and rifle asked for too, not whatever was saved last.
+      if (o.scene == "GamePlay" && o.level) engine.store().SetInt(progress::kLevelNumber, *o.level);
+      if (o.scene == "GamePlay" && o.rifle) engine.store().SetInt(progress::kCurrentPlayer, *o.rifle);
+      boot();
+    }
   } catch (const SceneError& e) {
     std::cerr << "brackwold: " << e.what() << "\n";
     return 1;
