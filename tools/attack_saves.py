@@ -52,13 +52,16 @@ def read_store(path):
     """Every key and value of a store file, read-only (None when it cannot be read)."""
     if not os.path.exists(path):
         return {}
+    db = None
     try:
         db = sqlite3.connect("file:%s?mode=ro" % path, uri=True, timeout=5)
-        rows = dict(db.execute("SELECT key, value FROM settings"))
-        db.close()
-        return rows
+        return dict(db.execute("SELECT key, value FROM settings"))
     except sqlite3.Error:
         return None
+    finally:
+        # A connection left open would keep deleted files (and a small disk's room) alive.
+        if db is not None:
+            db.close()
 
 
 def seed(game, assets, data, values=PLAYER):
@@ -138,13 +141,18 @@ def attack_full_disk(game, assets, work, tries):
     try:
         scn = os.path.join(work, "buy.scn")
         open(scn, "w").write(BUY_SCN)
+        # Seeded on the big disk (nine separate writes would fill the small one by themselves),
+        # then copied over closed, with no log beside it.
+        template = os.path.join(work, "full-template")
+        seed(game, assets, template, dict(PLAYER, Coins=13800))
         for i in range(tries):
             data = os.path.join(mnt, "data")
             shutil.rmtree(data, ignore_errors=True)
             for f in os.listdir(mnt):
                 if f.startswith("filler"):
                     os.remove(os.path.join(mnt, f))
-            seed(game, assets, data, dict(PLAYER, Coins=13800))
+            os.makedirs(data)
+            shutil.copy(os.path.join(template, "settings.db"), data)
             # Fill the disk, then give back a little room: 0 to 28 KiB over the tries.
             fd = os.open(os.path.join(mnt, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
             try:
@@ -160,12 +168,13 @@ def attack_full_disk(game, assets, work, tries):
             a.tries += 1
             _, crashed = run(game, assets, data, scn)
             a.crashes += crashed
+            os.remove(os.path.join(mnt, "filler"))  # room for the reader's own -shm
             values = read_store(os.path.join(data, "settings.db"))
             if not purchase_consistent(values):
                 a.lost += 1
             elif values.get("Coins") == 13800:
                 refused += 1
-        a.note = "%d runs had every purchase refused, the rest saved what fitted" % refused
+        a.note = "%d runs had every purchase refused, %d saved what fitted" % (refused, a.tries - refused - a.lost)
     finally:
         subprocess.call(["umount", "-l", mnt])
     return a

@@ -7,7 +7,8 @@
 //   line N: <the line as written>: saw <what was seen>
 // Modules add their own commands with AddCommand; the grammar is documented in
 // docs/scenarios.md.
-// Depends on: the engine, the UI components (for `press` and labels).
+// Depends on: the engine, the UI components (for `press` and labels), ui Notices, SQLite (for
+// `pref lock`).
 #pragma once
 
 #include <filesystem>
