@@ -7,7 +7,10 @@
 #include "hunt/BulletRotator.h"
 #include "hunt/GameManager.h"
 #include "hunt/HuntBriefing.h"
+#include "hunt/FinalShotSkip.h"
 #include "hunt/HuntHud.h"
+#include "hunt/HuntOptions.h"
+#include "hunt/LoadingProgress.h"
 #include "hunt/HuntRifle.h"
 #include "hunt/HunterTarget.h"
 #include "hunt/LevelManager.h"
@@ -34,6 +37,9 @@ void RegisterHuntTypes(TypeRegistry& r) {
   timecontrol::Register(r);
   HuntHud::Register(r);
   HuntBriefing::Register(r);
+  FinalShotSkip::Register(r);
+  HuntOptions::Register(r);
+  if (!r.Find("LoadingProgress")) LoadingProgress::Register(r);
 }
 
 }  // namespace bw

@@ -1,10 +1,14 @@
 // Menu type registration. Depends on: the menu's components.
 #include "menu/MenuTypes.h"
 
+#include "hunt/LoadingProgress.h"
 #include "menu/GUIManager.h"
+#include "menu/GunShowcase.h"
+#include "menu/OptionsPanel.h"
 #include "menu/ShareBtn.h"
 #include "menu/rotator.h"
 #include "menu/splashLoading.h"
+#include "platform/engine/TypeRegistry.h"
 
 namespace bw {
 
@@ -12,6 +16,10 @@ void RegisterMenuTypes(TypeRegistry& r) {
   splashLoading::Register(r);
   // Replaces the progress module's placeholder of the same name, so this must run after it.
   GUIManager::Register(r);
+  GunShowcase::Register(r);
+  // The loading screen's progress is the hunt's component; the menu's loading screen uses it too.
+  if (!r.Find("LoadingProgress")) LoadingProgress::Register(r);
+  OptionsPanel::Register(r);
   rotator::Register(r);
   ShareBtn::Register(r);
 }
