@@ -10,7 +10,6 @@
 #include "hunt/FinalShotSkip.h"
 #include "hunt/HuntHud.h"
 #include "hunt/HuntOptions.h"
-#include "hunt/LoadingProgress.h"
 #include "hunt/HuntRifle.h"
 #include "hunt/HunterTarget.h"
 #include "hunt/LevelManager.h"
@@ -39,7 +38,6 @@ void RegisterHuntTypes(TypeRegistry& r) {
   HuntBriefing::Register(r);
   FinalShotSkip::Register(r);
   HuntOptions::Register(r);
-  if (!r.Find("LoadingProgress")) LoadingProgress::Register(r);
 }
 
 }  // namespace bw

@@ -1,7 +1,6 @@
 // Menu type registration. Depends on: the menu's components.
 #include "menu/MenuTypes.h"
 
-#include "hunt/LoadingProgress.h"
 #include "menu/GUIManager.h"
 #include "menu/GunShowcase.h"
 #include "menu/OptionsPanel.h"
@@ -17,8 +16,6 @@ void RegisterMenuTypes(TypeRegistry& r) {
   // Replaces the progress module's placeholder of the same name, so this must run after it.
   GUIManager::Register(r);
   GunShowcase::Register(r);
-  // The loading screen's progress is the hunt's component; the menu's loading screen uses it too.
-  if (!r.Find("LoadingProgress")) LoadingProgress::Register(r);
   OptionsPanel::Register(r);
   rotator::Register(r);
   ShareBtn::Register(r);

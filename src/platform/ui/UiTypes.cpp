@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/LoadingProgress.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiTypes.h"
 
@@ -112,6 +113,7 @@ void Button::OnUpdate() {
 
 void RegisterUiTypes(TypeRegistry& r) {
   Canvas::Register(r);
+  LoadingProgress::Register(r);
   UiRect::Register(r);
   Image::Register(r);
   FillImage::Register(r);

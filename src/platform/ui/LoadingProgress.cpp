@@ -1,6 +1,6 @@
 // The loading screen's progress. Depends on: Engine (time, settings), Guard, TypeRegistry,
-// Label, FillImage, progress keys.
-#include "hunt/LoadingProgress.h"
+// Label, FillImage.
+#include "platform/ui/LoadingProgress.h"
 
 #include <algorithm>
 #include <string>
@@ -9,7 +9,6 @@
 #include "platform/engine/Guard.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/ui/Graphic.h"
-#include "progress/ProgressKeys.h"
 
 namespace bw {
 
@@ -17,14 +16,16 @@ void LoadingProgress::Register(TypeRegistry& r) {
   r.Add<LoadingProgress>("LoadingProgress")
       .Field("bar", &LoadingProgress::bar)
       .Field("levelText", &LoadingProgress::levelText)
-      .Field("holdSeconds", &LoadingProgress::holdSeconds);
+      .Field("holdSeconds", &LoadingProgress::holdSeconds)
+      .Field("settingKey", &LoadingProgress::settingKey)
+      .Field("prefix", &LoadingProgress::prefix);
 }
 
 void LoadingProgress::OnEnable() {
   Guard("LoadingProgress.OnEnable", [&] {
     shownAt_ = GameTime().time();
     if (FillImage* b = bar.get()) b->SetFillAmount(0.0f);
-    if (Label* l = levelText.get()) l->text = "Level " + std::to_string(Settings().GetInt(progress::kLevelNumber));
+    if (Label* l = levelText.get(); l && !settingKey.empty()) l->text = prefix + std::to_string(Settings().GetInt(settingKey));
   });
 }
 

@@ -1,8 +1,11 @@
 // LoadingProgress: the loading screen's sign of life. While its object is shown, a bar fills
 // over the fixed hold before the next scene (in scaled time, as the hold runs) and a label names
-// the level being loaded, read from the stored level number. It changes nothing of the load.
-// Depends on: engine, UI (Label, FillImage), progress keys.
+// what is being loaded: `prefix` followed by the stored integer under `settingKey` (the scene
+// names the game's level key). It changes nothing of the load.
+// Depends on: engine (time, settings store), Label, FillImage.
 #pragma once
+
+#include <string>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
@@ -19,6 +22,8 @@ class LoadingProgress : public Component {
 
   Ref<FillImage> bar;   // optional
   Ref<Label> levelText;  // optional: "Level 7"
+  std::string settingKey;  // empty: the label keeps its text
+  std::string prefix = "Level ";
   float holdSeconds = 6.1f;
 
   void OnEnable() override;
