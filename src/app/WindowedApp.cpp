@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/ads/MobileAds.h"
+#include "platform/android/IntentNames.h"
 #include "platform/android/ShareChooser.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
@@ -379,6 +380,11 @@ WindowedApp::WindowedApp(Engine& engine, const WindowedOptions& options) : impl_
   impl_->scene = std::make_unique<render::SceneRenderer>(*impl_->renderer);
   impl_->StartAudio();
   android::ShareChooser::SetUrlOpener([&engine](const std::string& url) { engine.hooks().OpenURL(url); });
+  // A device with its own share sheet (a phone's browser) shows that instead of the game's.
+  android::ShareChooser::SetSystemSheet([&engine](const android::ChooserRecord& share) {
+    return engine.hooks().ShareText(share.Extra(android::intent::kExtraSubject).value_or(""),
+                                    share.Extra(android::intent::kExtraText).value_or(""));
+  });
 }
 
 WindowedApp::~WindowedApp() {
