@@ -6,7 +6,7 @@
 
 #include "app/WebHooks.h"
 
-#include <emscripten/em_js.h>
+#include <emscripten.h>
 
 #include <memory>
 #include <string>

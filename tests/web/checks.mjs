@@ -22,6 +22,9 @@ if (!build || !existsSync(join(build, 'index.html'))) {
 // Where the menu puts its buttons in a 1280x720 page (the layout scales with the height).
 const PLAY = [640, 290];
 const MUTE = [80, 99];
+// And the hunt its touch controls.
+const HUNT_STICK = [180, 560];
+const HUNT_ZOOM = [1150, 380];
 
 let base = '';
 
@@ -87,6 +90,29 @@ const checks = {
       'the hunt looks flat: luminance variance ' + s.variance.toFixed(1) + ', ' + s.colours + ' colours');
     assert(after > before, 'no animation frames ran during the hunt');
     return 'variance ' + s.variance.toFixed(0) + ', ' + ((after - before) / 2).toFixed(0) + ' frames/s';
+  },
+
+  // Two fingers at once in a hunt: one holds and drags the move stick while the other taps
+  // Zoom, and the scope comes up.
+  async 'hunt-multitouch'(ctx) {
+    const page = await openPage(ctx, base + '/?scene=GamePlay&level=1&rifle=0', { touch: true });
+    await waitScene(page, 'GamePlay', 120);
+    await waitShown(page, 'Controls/ZoomButton', 30);
+    const cdp = await page.createCDPSession();
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const stick = { x: HUNT_STICK[0], y: HUNT_STICK[1], id: 1 };
+    await touch('touchStart', [stick]);
+    await sleep(100);
+    await touch('touchMove', [{ ...stick, y: stick.y - 40 }]);
+    await sleep(100);
+    const zoom = { x: HUNT_ZOOM[0], y: HUNT_ZOOM[1], id: 2 };
+    await touch('touchStart', [{ ...stick, y: stick.y - 40 }, zoom]);
+    await sleep(150);
+    await touch('touchEnd', [{ ...stick, y: stick.y - 40 }]);
+    await sleep(100);
+    await touch('touchEnd', []);
+    await waitShown(page, 'ZoomScreen', 10);
+    return 'stick held, Zoom tapped by a second finger: the scope is up';
   },
 
   // A scenario named in the address runs in the page and prints its verdict; a name that tries
