@@ -22,6 +22,8 @@ if (!build || !existsSync(join(build, 'index.html'))) {
 // Where the menu puts its buttons in a 1280x720 page (the layout scales with the height).
 const PLAY = [640, 290];
 const MUTE = [80, 99];
+const RATE = [640, 457];
+const SHARE = [1180, 173];
 // And the hunt its touch controls.
 const HUNT_STICK = [180, 560];
 const HUNT_ZOOM = [1150, 380];
@@ -113,6 +115,40 @@ const checks = {
     await touch('touchEnd', []);
     await waitShown(page, 'ZoomScreen', 10);
     return 'stick held, Zoom tapped by a second finger: the scope is up';
+  },
+
+  // Rate Us opens the store page in a new tab only when the browser says it is online, and Share goes to the browser's share sheet
+  // where it has one (stood in for here: Chromium on Linux has none).
+  async 'links-and-share'(ctx) {
+    const page = await openPage(ctx, base + '/', {
+      touch: true,
+      init: () => {
+        window.__sheet = [];
+        navigator.share = (data) => { window.__sheet.push(data); return Promise.resolve(); };
+        navigator.canShare = () => true;
+      },
+    });
+    await waitScene(page, 'MainMenu');
+    await waitShown(page, 'MainPanel/MainMenu/PlayBtn');
+    // Offline, as the browser sees it, the menu does not try the store.
+    await page.setOfflineMode(true);
+    await waitInPage(page, 'the page to see it is offline', 5, () => window.BrackwoldPage.online === false);
+    await tap(page, RATE);
+    await sleep(1500);
+    assert((await page.evaluate(() => window.BrackwoldPage.opened.length)) === 0, 'a link was opened while offline');
+    await page.setOfflineMode(false);
+    await waitInPage(page, 'the page to see it is online', 5, () => window.BrackwoldPage.online === true);
+    const newTab = ctx.waitForTarget((t) => t.url().startsWith('https://play.google.com/'), { timeout: 20000 });
+    await tap(page, RATE);
+    await waitInPage(page, 'the store page to be opened', 20, () => window.BrackwoldPage.opened.length > 0);
+    const opened = await page.evaluate(() => window.BrackwoldPage.opened[0]);
+    assert(/^https:\/\/play\.google\.com\//.test(opened), 'Rate Us opened ' + opened);
+    await newTab;
+    await tap(page, SHARE);
+    await waitInPage(page, 'the share sheet', 20, () => window.__sheet.length > 0);
+    const sheet = await page.evaluate(() => window.__sheet[0]);
+    assert(sheet.title === 'Brackwold' && sheet.text === opened, 'shared ' + JSON.stringify(sheet));
+    return 'nothing opened offline; store page in a new tab online; shared ' + JSON.stringify(sheet);
   },
 
   // A scenario named in the address runs in the page and prints its verdict; a name that tries
