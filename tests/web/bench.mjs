@@ -57,7 +57,25 @@ try {
   console.log('start_baseline_first_frame ' + b.toFixed(0) + ' ms');
   console.log('start_game_first_frame ' + f.toFixed(0) + ' ms (' + (f / b).toFixed(2) + 'x the baseline)');
   console.log('start_game_first_menu_frame ' + m.toFixed(0) + ' ms (' + (m / b).toFixed(2) + 'x; the splash holds 3.5 s by design)');
-  console.log('start_game_menu_after_splash_hold ' + (m - 3500).toFixed(0) + ' ms (' + ((m - 3500) / b).toFixed(2) + 'x)');
+  console.log('start_game_menu_less_splash_hold ' + (m - 3500).toFixed(0) + ' ms (' + ((m - 3500) / b).toFixed(2) + 'x)');
+
+  // What Chromium itself costs for a page that draws: the baseline page's memory, for scale.
+  const memory = async () => {
+    const session = await browser.target().createCDPSession();
+    const { processInfo } = await session.send('SystemInfo.getProcessInfo');
+    await session.detach();
+    const top = (type) => Math.max(0, ...processInfo.filter((p) => p.type === type).map((p) => rssKb(p.id)));
+    return [top('renderer'), top('GPU')];
+  };
+  {
+    const ctx = await browser.createBrowserContext();
+    const page = await openPage(ctx, url(baseline));
+    await waitInPage(page, 'the baseline frame', 60, () => window.BrackwoldPage.firstFrameAt > 0);
+    await sleep(2000);
+    const [r, g] = await memory();
+    console.log('memory_baseline_page renderer ' + (r / 1024).toFixed(0) + ' MB, GPU process ' + (g / 1024).toFixed(0) + ' MB');
+    await ctx.close();
+  }
 
   // The hunt: level 20, 1280x720, frames counted by the page over 10 s after a settling time.
   const ctx = await browser.createBrowserContext();
@@ -71,10 +89,7 @@ try {
   const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   console.log('hunt_level20_fps ' + fps.toFixed(1) + ' frames/s at ' + size.join('x'));
 
-  const session = await browser.target().createCDPSession();
-  const { processInfo } = await session.send('SystemInfo.getProcessInfo');
-  const renderer = Math.max(0, ...processInfo.filter((p) => p.type === 'renderer').map((p) => rssKb(p.id)));
-  const gpu = Math.max(0, ...processInfo.filter((p) => p.type === 'GPU').map((p) => rssKb(p.id)));
+  const [renderer, gpu] = await memory();
   const heap = await page.evaluate(() => (window.Module && window.Module.HEAP8 ? window.Module.HEAP8.length : 0));
   const js = await page.metrics();
   console.log('memory_after_hunt_renderer ' + (renderer / 1024).toFixed(0) + ' MB');

@@ -39,8 +39,18 @@ async function screenStats(page, region) {
   return pictureStats(png, region);
 }
 
+// A one-finger tap. The game acts on the finger going down; when that opens a new tab, this
+// tab is hidden and the browser holds the lift back, so the lift is not waited on for long.
 async function tap(page, [x, y]) {
-  await page.touchscreen.tap(x, y);
+  const cdp = await page.createCDPSession();
+  try {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+    await sleep(50);
+    const lift = cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }).catch(() => {});
+    await Promise.race([lift, sleep(5000)]);
+  } finally {
+    cdp.detach().catch(() => {});
+  }
 }
 
 async function canvasSize(page) {
@@ -139,18 +149,13 @@ const checks = {
     await page.setOfflineMode(false);
     await waitInPage(page, 'the page to see it is online', 5, () => window.BrackwoldPage.online === true);
     const newTab = ctx.waitForTarget((t) => t.url().startsWith('https://play.google.com/'), { timeout: 20000 });
-    // The game acts on the finger going down, so the new tab comes to the front while the
-    // finger is still on the glass: the lift is sent without waiting for this hidden tab.
-    const cdp = await page.createCDPSession();
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: RATE[0], y: RATE[1], id: 1 }] });
-    const lift = cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }).catch(() => {});
+    await tap(page, RATE);
     await waitInPage(page, 'the store page to be opened', 20, () => window.BrackwoldPage.opened.length > 0);
     const opened = await page.evaluate(() => window.BrackwoldPage.opened[0]);
     assert(/^https:\/\/play\.google\.com\//.test(opened), 'Rate Us opened ' + opened);
     const tab = await (await newTab).page();
     if (tab) await tab.close();
     await page.bringToFront();
-    await lift;
     await tap(page, SHARE);
     await waitInPage(page, 'the share sheet', 20, () => window.__sheet.length > 0);
     const sheet = await page.evaluate(() => window.__sheet[0]);

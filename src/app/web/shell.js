@@ -104,13 +104,9 @@
       try { parsed = new URL(url); } catch (e) { return false; }
       if (!['http:', 'https:', 'mailto:'].includes(parsed.protocol)) return false;
       page.opened.push(parsed.href);
-      const w = window.open(parsed.href, '_blank', 'noopener,noreferrer');
-      if (!w && parsed.protocol !== 'mailto:') {
-        // With noopener the browser returns null even when it opened the tab, so the only
-        // failure worth a word is a blocked pop-up, which the page cannot tell apart: say
-        // where the link goes so the player can open it by hand.
-        showToast('If no new tab opened, the link is ' + parsed.href, 6);
-      }
+      // With noopener the browser hands back no window even when it opened the tab, so a
+      // blocked pop-up cannot be told from an opened one; there is nothing more to check.
+      window.open(parsed.href, '_blank', 'noopener,noreferrer');
       return true;
     },
 
@@ -457,7 +453,13 @@
       printErr(text) {
         page.lines.push(text);
         console.warn(text);
-        if (scripted) onPrint(text);
+        if (scripted) {
+          onPrint(text);
+          return;
+        }
+        // The program's own start-up failures, which end it before a frame is drawn.
+        if (/cannot open the game window/.test(text)) fault('webgl2');
+        else if (/no game data here/.test(text)) showNotice(...damaged('without the game\'s scenes in it'));
       },
       // The pack was fetched and checked above; the loader takes it from here. A size other
       // than the one the build recorded means a damaged pack.
