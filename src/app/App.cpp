@@ -110,7 +110,10 @@ struct Sdks {
         return std::chrono::system_clock::time_point{} + std::chrono::milliseconds(static_cast<long long>(engine.time().unscaledTime() * 1000));
       });
     }
-    analytics::Analytics::Configure(dataDir / "analytics.jsonl");
+    // A damaged log (read-only, a FIFO, a folder, a link to a device, a full disk) is reported
+    // once and the game goes on without it: analytics never stops play.
+    analytics::Analytics::SetWarningSink([](std::string_view m) { std::cerr << "brackwold: " << m << "\n"; });
+    analytics::Analytics::ConfigureOrGoWithout(dataDir / "analytics.jsonl");
   }
   ~Sdks() {
     ads::MobileAds::Shutdown();
