@@ -23,6 +23,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/ErrorPanel.h"
 #include "platform/ui/Notices.h"
 #include "menu/MenuScenario.h"
 #include "services/ServicesScenario.h"
@@ -37,6 +38,17 @@ volatile std::sig_atomic_t g_interrupted = 0;
 void OnInterrupt(int) { g_interrupted = 1; }
 
 constexpr const char* kFirstScene = "Splash";
+constexpr const char* kMenuScene = "MainMenu";
+
+// A scene that cannot be loaded (missing or damaged) must not leave the player on the splash or
+// a loading screen: the reason shows with a way out, back to the menu (unless the menu is what
+// failed) or quit.
+void ShowLoadError(Engine& engine, const std::string& scene, const std::string& reason) {
+  std::vector<ErrorChoice> choices;
+  if (scene != kMenuScene) choices.push_back({"Back to menu", [&engine] { engine.LoadSceneAsync(kMenuScene); }});
+  choices.push_back({"Quit", [&engine] { engine.hooks().Quit(); }});
+  ErrorPanel::Show("The game could not load " + scene, reason, std::move(choices));
+}
 
 fs::path ExecutableDir() {
   std::error_code ec;
@@ -84,6 +96,11 @@ int RunHeadless(Engine& engine, const Options& o) {
   std::string shown;
   while (!engine.quitRequested() && !g_interrupted) {
     engine.Frame(1.0 / 60.0);
+    if (ErrorPanel::Shown()) {
+      // Nobody can answer the panel without a window: stop with its reason.
+      std::cerr << "brackwold: " << ErrorPanel::Title() << "; stopping\n";
+      return 1;
+    }
     if (engine.currentScene().name() != shown) {
       shown = engine.currentScene().name();
       std::cout << "scene: " << shown << " (at " << engine.time().unscaledTime() << " s)" << std::endl;
@@ -177,6 +194,11 @@ int RunApp(int argc, char** argv) {
   // Notices run on the app's unscaled clock, so a paused game still lets them expire.
   Notices::ResetForTesting();
   engine.AddSystem(SystemPhase::Input, [&engine] { Notices::AdvanceClock(engine.time().unscaledTime()); });
+  ErrorPanel::ResetForTesting();
+  engine.SetLoadFailedHandler([&engine](const std::string& scene, const std::string& reason) {
+    std::cerr << "brackwold: cannot load the scene " << scene << ": " << reason << "\n";
+    ShowLoadError(engine, scene, reason);
+  });
   std::unique_ptr<Sdks> sdks;
   try {
     sdks = std::make_unique<Sdks>(engine, o, dataDir, scripted);

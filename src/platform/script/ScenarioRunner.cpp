@@ -9,6 +9,7 @@
 
 #include "platform/engine/RegularFile.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ErrorPanel.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Notices.h"
 
@@ -186,6 +187,43 @@ void ScenarioRunner::AddCoreCommands() {
     } catch (const SceneError& e) {
       throw ExpectationFailed(e.what());
     }
+  });
+  AddCommand("scene async", [](ScenarioRunner& r, const std::vector<Token>& a) {
+    Need(a, 1, "scene async NAME");
+    r.engine_.LoadSceneAsync(a[0].text);
+  });
+  AddCommand("expect error", [](ScenarioRunner& r, const std::vector<Token>& a) {
+    Need(a, 1, "expect error \"TEXT\"|none");
+    (void)r;
+    if (!a[0].quoted && a[0].text == "none") {
+      if (ErrorPanel::Shown()) throw ExpectationFailed("\"" + ErrorPanel::Title() + "\"");
+      return;
+    }
+    if (!ErrorPanel::Shown()) throw ExpectationFailed("no error shown");
+    if (ErrorPanel::Title().find(a[0].text) == std::string::npos && ErrorPanel::Message().find(a[0].text) == std::string::npos)
+      throw ExpectationFailed("\"" + ErrorPanel::Title() + ": " + ErrorPanel::Message() + "\"");
+  });
+  AddCommand("expect choices", [](ScenarioRunner& r, const std::vector<Token>& a) {
+    (void)r;
+    std::vector<std::string> want;
+    for (const Token& t : a) want.push_back(t.text);
+    const std::vector<std::string> seen = ErrorPanel::Shown() ? ErrorPanel::Labels() : std::vector<std::string>{};
+    if (seen != want) {
+      std::string text;
+      for (const std::string& l : seen) text += (text.empty() ? "\"" : " \"") + l + "\"";
+      throw ExpectationFailed(text.empty() ? "no choices" : text);
+    }
+  });
+  AddCommand("expect quit", [](ScenarioRunner& r, const std::vector<Token>& a) {
+    Need(a, 1, "expect quit true|false");
+    const bool want = ParseBool(a[0]);
+    if (r.engine_.quitRequested() != want) throw ExpectationFailed(r.engine_.quitRequested() ? "true" : "false");
+  });
+  AddCommand("choose", [](ScenarioRunner& r, const std::vector<Token>& a) {
+    Need(a, 1, "choose \"LABEL\"");
+    (void)r;
+    if (!ErrorPanel::Shown()) throw ExpectationFailed("no error shown");
+    if (!ErrorPanel::Choose(a[0].text)) throw ExpectationFailed("no choice \"" + a[0].text + "\"");
   });
   AddCommand("advance", [](ScenarioRunner& r, const std::vector<Token>& a) {
     Need(a, 1, "advance SECONDS");
