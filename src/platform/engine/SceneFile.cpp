@@ -162,7 +162,7 @@ std::string JoinPath(const std::string& base, const std::string& name) {
 // copying it, so an oversized value is refused before it is copied.
 std::size_t PartsOf(const Doc& v) {
   switch (v.type()) {
-    case Doc::value_t::string: return 1 + v.get_ref<const std::string&>().size() / 64;
+    case Doc::value_t::string: return 1 + v.get_ref<const std::string&>().size() / 16;
     case Doc::value_t::array:
     case Doc::value_t::object: {
       std::size_t n = 1;

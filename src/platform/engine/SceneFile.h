@@ -79,7 +79,8 @@ struct SceneDef {
 struct SceneLimits {
   std::size_t maxObjects = 100000;
   // Components plus the JSON values of their fields (each number, text, array and object counts
-  // one, and a text one more per 64 bytes): what the expanded scene holds besides its objects.
+  // one, and a text one more per 16 bytes, so texts stay below 32 MB): what the expanded scene
+  // holds besides its objects.
   std::size_t maxParts = 2000000;
   int maxPrefabDepth = 16;
 };

@@ -382,7 +382,7 @@ TEST_F(SceneFileTest, TheDefaultCapStopsABombQuickly) {
 
 TEST_F(SceneFileTest, FieldValuesThatMultiplyAreRefused) {
   // Few objects, each carrying a large value: the parts cap catches what the object cap lets by.
-  std::string big = R"("label":")" + std::string(64 * 1000, 'x') + "\"";
+  std::string big = R"("label":")" + std::string(16 * 1000, 'x') + "\"";
   const auto prefabs = Multiplying(2, 10, big);
   SceneLimits limits;
   limits.maxParts = 50000;
