@@ -67,6 +67,9 @@ class GameManager : public Component {
   Ref<Label> LvlNumberTxt;
   Ref<Label> KillCoinsTXt;
   Ref<Label> LvlComTxt;
+  // Shown from the moment the clock runs out until the level-failed screen, so the hunt does
+  // not just vanish for those seconds. Optional: unassigned, the wait shows nothing.
+  ObjectRef timesUp;
 
   // ---- Class-wide fields: one value for the whole run, kept across scene loads ----
   static Ref<GameManager> instance;
@@ -93,6 +96,9 @@ class GameManager : public Component {
   void privacy();
   void callComplete();
   void CoompleteAnim();
+  // Commits the completed level's coins and progress together; retried by a delayed call
+  // "saveCompletion" every second while the commit fails.
+  void saveCompletion();
   void LvlFail();
   void LvelFailed();
   void OnPauseClick();
@@ -128,6 +134,7 @@ class GameManager : public Component {
   const Vec3& checkpointEulerAngles() const { return checkpointRotation; }
   const std::shared_ptr<AsyncSceneLoad>& pendingLoad() const { return sync; }
   bool completionCredited() const { return completionCredited_; }
+  bool completionSaved() const { return completionSaved_; }
 
  private:
   // The advert and report steps inside other operations. They are not guarded themselves: a
@@ -151,6 +158,8 @@ class GameManager : public Component {
   // object, so a reload starts afresh.
   bool completeScheduled_ = false;
   bool completionCredited_ = false;
+  // Whether the completion's coins and progress are on disk; saveCompletion retries until so.
+  bool completionSaved_ = false;
 };
 
 }  // namespace bw

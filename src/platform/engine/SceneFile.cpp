@@ -1,5 +1,5 @@
 // Scene and prefab file parsing, prefab expansion and name checks.
-// Depends on: nlohmann-json, TypeRegistry (to check component and field names).
+// Depends on: nlohmann-json, TypeRegistry (to check component and field names), RegularFile.
 #include "platform/engine/SceneFile.h"
 
 #include <cmath>
@@ -10,7 +10,9 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Errors.h"
