@@ -8,7 +8,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: play test build deps bench fuzz screenshots clean format-check
+.PHONY: play test build deps bench fuzz fuzz-scene fuzz-font screenshots clean format-check
 
 deps:
 	@tools/install-deps.sh
@@ -34,11 +34,24 @@ test: deps
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
-fuzz: deps
-	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DBW_FUZZ=ON -DBW_BENCH=OFF
+# Fuzzing (clang's libFuzzer): `make fuzz` runs each target for FUZZ_SECONDS; `make fuzz-scene`
+# and `make fuzz-font` run one. Crashes are written to build-fuzz/ as crash-* files.
+FUZZ_SECONDS ?= 60
+FUZZ_FLAGS ?=
+build-fuzz/CMakeCache.txt:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DBW_FUZZ=ON -DBW_BENCH=OFF $(CMAKE_FLAGS)
+
+fuzz: fuzz-scene fuzz-font
+
+fuzz-scene: deps build-fuzz/CMakeCache.txt
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_scene_loader
-	mkdir -p build-fuzz/corpus && cp assets/scenes/*.json tools/fuzz_scene_seed.json build-fuzz/corpus/
-	./build-fuzz/fuzz_scene_loader -max_total_time=60 -max_len=65536 -dict=tools/fuzz_scene_loader.dict build-fuzz/corpus
+	mkdir -p build-fuzz/corpus && cp assets/scenes/*.json tools/fuzz_scene_seed*.json tools/fuzz_scene_seed*.txt build-fuzz/corpus/
+	cd build-fuzz && ./fuzz_scene_loader -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -dict=../tools/fuzz_scene_loader.dict $(FUZZ_FLAGS) corpus
+
+fuzz-font: deps build-fuzz/CMakeCache.txt
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_font
+	mkdir -p build-fuzz/font-corpus && cp tools/fuzz_font_seed.ttf build-fuzz/font-corpus/
+	cd build-fuzz && ./fuzz_font -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -dict=../tools/fuzz_font.dict $(FUZZ_FLAGS) font-corpus
 
 # The screenshot set (splash, menu, gun screen, level select, hunt, scope, final shot, level
 # complete, level failed, interstitial) rendered in a virtual display into $(BUILD)/screenshots.

@@ -27,7 +27,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/store/SettingsStore.h"
-#include "progress/ProgressKeys.h"
+#include "platform/ui/ErrorPanel.h"
 #include "platform/ui/Notices.h"
 #include "progress/ProgressKeys.h"
 #include "menu/MenuScenario.h"
@@ -41,6 +41,18 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnInterrupt(int) { g_interrupted = 1; }
+
+constexpr const char* kMenuScene = "MainMenu";
+
+// A scene that cannot be loaded (missing or damaged) must not leave the player on the splash or
+// a loading screen: the reason shows with a way out, back to the menu (unless the menu is what
+// failed) or quit.
+void ShowLoadError(Engine& engine, const std::string& scene, const std::string& reason) {
+  std::vector<ErrorChoice> choices;
+  if (scene != kMenuScene) choices.push_back({"Back to menu", [&engine] { engine.LoadSceneAsync(kMenuScene); }});
+  choices.push_back({"Quit", [&engine] { engine.hooks().Quit(); }});
+  ErrorPanel::Show("The game could not load " + scene, reason, std::move(choices));
+}
 
 // The notice channel of everything about saved progress, so a newer message replaces an older.
 constexpr const char* kSaveChannel = "save";
@@ -106,6 +118,11 @@ int RunHeadless(Engine& engine, const Options& o) {
   std::string shown;
   while (!engine.quitRequested() && !g_interrupted) {
     engine.Frame(1.0 / 60.0);
+    if (ErrorPanel::Shown()) {
+      // Nobody can answer the panel without a window: stop with its reason.
+      std::cerr << "brackwold: " << ErrorPanel::Title() << "; stopping\n";
+      return 1;
+    }
     if (engine.currentScene().name() != shown) {
       shown = engine.currentScene().name();
       std::cout << "scene: " << shown << " (at " << engine.time().unscaledTime() << " s)" << std::endl;
@@ -133,7 +150,10 @@ struct Sdks {
         return std::chrono::system_clock::time_point{} + std::chrono::milliseconds(static_cast<long long>(engine.time().unscaledTime() * 1000));
       });
     }
-    analytics::Analytics::Configure(dataDir / "analytics.jsonl");
+    // A damaged log (read-only, a FIFO, a folder, a link to a device, a full disk) is reported
+    // once and the game goes on without it: analytics never stops play.
+    analytics::Analytics::SetWarningSink([](std::string_view m) { std::cerr << "brackwold: " << m << "\n"; });
+    analytics::Analytics::ConfigureOrGoWithout(dataDir / "analytics.jsonl");
   }
   ~Sdks() {
     ads::MobileAds::Shutdown();
@@ -205,6 +225,11 @@ int RunApp(int argc, char** argv) {
   // Notices run on the app's unscaled clock, so a paused game still lets them expire.
   Notices::ResetForTesting();
   engine.AddSystem(SystemPhase::Input, [&engine] { Notices::AdvanceClock(engine.time().unscaledTime()); });
+  ErrorPanel::ResetForTesting();
+  engine.SetLoadFailedHandler([&engine](const std::string& scene, const std::string& reason) {
+    std::cerr << "brackwold: cannot load the scene " << scene << ": " << reason << "\n";
+    ShowLoadError(engine, scene, reason);
+  });
   // A write that did not reach the disk is never passed off as saved: the player is told why,
   // and the screen keeps the saved values (the callers update it only after a commit).
   engine.store().SetWriteFailureHandler([&engine](const StoreWriteError& e) {

@@ -6,6 +6,7 @@
 #include "platform/android/IntentNames.h"
 #include "platform/android/ShareChooser.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/ErrorPanel.h"
 #include "platform/ui/Notices.h"
 #include "services/Ads_Manager.h"
 
@@ -32,6 +33,10 @@ SystemOverlays::SystemOverlays(Engine& engine, std::function<void()> clickSound)
   actions_.clickInterstitial = [] { ads::MobileAds::ClickInterstitial(); };
   actions_.clickBanner = [this](int index) { ClickBanner(index); };
   actions_.clickSound = std::move(clickSound);
+  actions_.chooseError = [this](int choice) {
+    if (state_.error && choice >= 0 && choice < static_cast<int>(state_.error->choices.size()))
+      ErrorPanel::Choose(state_.error->choices[static_cast<std::size_t>(choice)]);
+  };
   android::ShareChooser::SetUrlOpener([&engine](const std::string& url) { engine.hooks().OpenURL(url); });
   // A device with its own share sheet (a phone's browser) shows that instead of the game's.
   android::ShareChooser::SetSystemSheet([&engine](const android::ChooserRecord& share) {
@@ -52,6 +57,7 @@ const render::OverlayState& SystemOverlays::Update(int width, int height) {
   state_.interstitial = ads.interstitialShown;
   state_.interstitialLabel = ads.interstitialLabel;
   if (auto ch = android::ShareChooser::Current()) state_.chooser = render::OverlayChooser{ch->title, ch->targets};
+  if (ErrorPanel::Shown()) state_.error = render::OverlayError{ErrorPanel::Title(), ErrorPanel::Message(), ErrorPanel::Labels()};
   return state_;
 }
 

@@ -1,7 +1,8 @@
 // SystemOverlays: binds the phone's system overlays to the SDK stand-ins. It reads what the ads
 // SDK and the share chooser show into the overlays' plain state each frame, and turns clicks
 // and keys the overlays take into SDK calls: pick or dismiss a share target, close or click the
-// interstitial, click a banner (found through the ad manager's slots by position and size).
+// interstitial, click a banner (found through the ad manager's slots by position and size),
+// answer the error panel (ui ErrorPanel).
 // Depends on: render ScreenOverlays and ScreenOverlayRouting, ads MobileAds, android
 // ShareChooser, services Ads_Manager, engine.
 #pragma once
@@ -25,7 +26,7 @@ class SystemOverlays {
   // Reads what the SDKs show on a width x height screen now.
   const render::OverlayState& Update(int width, int height);
   const render::OverlayState& state() const { return state_; }
-  // True while an interstitial or the chooser covers the game.
+  // True while an interstitial, the chooser or the error panel covers the game.
   bool blocking() const { return render::OverlaysBlock(state_); }
   // A click or tap at drawable pixel (x, y); true when the game must not see it.
   bool Click(float x, float y);

@@ -5,6 +5,10 @@
 //
 // Timestamps come from the system clock unless the host sets another: headless runs set a
 // virtual one so their files do not depend on when they ran.
+//
+// Like the vendor SDK it stands in for, it never stops the game: a log file that cannot be
+// opened (ConfigureOrGoWithout) or stops taking writes (a full disk) is reported once to the
+// warning sink, and events are then kept in memory only.
 // Depends on AppendOnlyFile.h, IsoTime.h, JsonString.h and AnalyticsError.h.
 #pragma once
 
@@ -31,9 +35,19 @@ class Analytics {
   // starts a fresh in-memory list. Throws AnalyticsError when the file cannot be opened; the
   // previous configuration is then kept.
   static void Configure(const std::filesystem::path& file);
-  // Throws AnalyticsError when not configured or when the write fails; a failed event is not
-  // added to the in-memory list.
+  // Configure for the game: when the file cannot be used (read-only, a FIFO, a folder, a link
+  // to a device), the warning sink hears why once and events are kept in memory only. Returns
+  // whether the file is in use.
+  static bool ConfigureOrGoWithout(const std::filesystem::path& file);
+  // Throws AnalyticsError only when not configured. When the file stops taking writes, the
+  // warning sink hears why once, the file is let go, and this and later events are kept in
+  // memory only.
   static void LogEvent(std::string_view name);
+  // Whether events still reach a file.
+  static bool Writing();
+
+  // Where the one-time warnings go; an empty sink means standard error.
+  static void SetWarningSink(std::function<void(std::string_view)> sink);
 
   // Events logged since the last Configure, oldest first.
   static std::vector<LoggedEvent> Events();

@@ -29,7 +29,8 @@ AppendOnlyFile::AppendOnlyFile(const std::filesystem::path& path) : path_(path) 
   }
   do {
     // Read access too, so the last byte can be checked with pread; O_APPEND governs writes.
-    fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // O_NONBLOCK: a FIFO left where the log belongs must not hold the game at its open.
+    fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) throw AnalyticsError(Failure("open", path, errno));
   struct stat info {};
@@ -40,8 +41,12 @@ AppendOnlyFile::AppendOnlyFile(const std::filesystem::path& path) : path_(path) 
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd_);
+    fd_ = -1;
     throw AnalyticsError("analytics: '" + path.string() + "' is not a regular file");
   }
+  // Writes to a regular file ignore O_NONBLOCK, but clear it so they plainly wait for the disk.
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 AppendOnlyFile::~AppendOnlyFile() {

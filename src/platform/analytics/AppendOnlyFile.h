@@ -12,7 +12,9 @@ namespace bw::analytics {
 
 class AppendOnlyFile {
  public:
-  // Creates missing parent folders and the file. Throws AnalyticsError when either fails.
+  // Creates missing parent folders and the file. Throws AnalyticsError when either fails or
+  // the path names something other than a regular file (a FIFO, a device, a folder); opening
+  // never blocks.
   explicit AppendOnlyFile(const std::filesystem::path& path);
   ~AppendOnlyFile();
   AppendOnlyFile(const AppendOnlyFile&) = delete;

@@ -402,6 +402,13 @@ void Engine::StepLoads() {
     op->builder_.reset();
     std::erase(loads_, op);  // by identity: the load may already be off the queue
     log_.Write(std::string("scene load failed: ") + e.what());
+    if (loadFailed_) {
+      try {
+        loadFailed_(op->name_, e.what());
+      } catch (const std::exception& h) {
+        log_.Write(std::string("scene load failure handler: ") + h.what());
+      }
+    }
   }
 }
 

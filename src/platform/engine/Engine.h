@@ -114,6 +114,13 @@ class Engine {
   std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
   // Replaces the current scene by an empty one named `name` (tests build scenes in code).
   Scene& NewScene(std::string name);
+  // Switches to a scene built elsewhere (a finished SceneBuilder's result), between frames.
+  void SwitchToBuilt(std::unique_ptr<Scene> scene) { SwitchTo(std::move(scene)); }
+  // Called on the main thread when a background load fails, with the scene's name and the
+  // reason (file, place and fault). The app decides what the player sees; without a handler
+  // the failure is only logged.
+  using LoadFailedHandler = std::function<void(const std::string& scene, const std::string& reason)>;
+  void SetLoadFailedHandler(LoadFailedHandler handler) { loadFailed_ = std::move(handler); }
   std::filesystem::path ScenePath(std::string_view name) const;
   std::filesystem::path PrefabDir() const;
 
@@ -213,6 +220,7 @@ class Engine {
   std::unique_ptr<Scene> current_;
   std::unique_ptr<Scene> persistent_;
   std::vector<std::shared_ptr<AsyncSceneLoad>> loads_;
+  LoadFailedHandler loadFailed_;
 
   std::vector<Component*> updaters_;  // created components in creation order; null = freed
   size_t freedUpdaters_ = 0;

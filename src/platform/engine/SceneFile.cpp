@@ -1,13 +1,6 @@
 // Scene and prefab file parsing, prefab expansion and name checks.
-// Depends on: nlohmann-json, TypeRegistry (to check component and field names), POSIX open.
+// Depends on: nlohmann-json, TypeRegistry (to check component and field names), RegularFile.
 #include "platform/engine/SceneFile.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include <cmath>
 #include <cstddef>
@@ -23,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/Errors.h"
+#include "platform/engine/RegularFile.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace bw {
@@ -31,39 +25,8 @@ using nlohmann::json;
 
 namespace {
 
-// The whole of a scene or prefab file, or nothing when there is none. Anything but a regular
-// file is refused: reading a FIFO would wait for a writer forever, a device would never end.
-// Opened non-blocking, so even a FIFO swapped in after a check cannot stall the load.
-std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::string& problem) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    problem = errno == ENOENT ? "" : std::strerror(errno);
-    return std::nullopt;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    problem = "not a regular file";
-    return std::nullopt;
-  }
-  std::string text;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      problem = std::strerror(errno);
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
-constexpr int kMaxPrefabDepth = 16;
+// The largest scene or prefab file read; the game's own are below 100 KB.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
 // Deeper trees are refused rather than risking the stack: building, activating and freeing a
 // scene walk it recursively. Real scenes stay far below this.
 constexpr int kMaxObjectDepth = 128;
@@ -197,6 +160,21 @@ std::string JoinPath(const std::string& base, const std::string& name) {
   return base.empty() ? name : base + "/" + name;
 }
 
+// The parts a document value adds to a scene (see SceneLimits::maxParts), counted without
+// copying it, so an oversized value is refused before it is copied.
+std::size_t PartsOf(const Doc& v) {
+  switch (v.type()) {
+    case Doc::value_t::string: return 1 + v.get_ref<const std::string&>().size() / 16;
+    case Doc::value_t::array:
+    case Doc::value_t::object: {
+      std::size_t n = 1;
+      for (auto it = v.begin(); it != v.end(); ++it) n += PartsOf(it.value());
+      return n;
+    }
+    default: return 1;
+  }
+}
+
 // A document value as a plain json value; false when it is nested deeper than `depth` allows.
 bool ToJson(const Doc& v, json& out, int depth) {
   switch (v.type()) {
@@ -229,14 +207,29 @@ bool ToJson(const Doc& v, json& out, int depth) {
 }
 
 struct Parser {
-  std::filesystem::path prefabDir;
+  const PrefabSource& source;
+  const SceneLimits& limits;
   std::map<std::string, Doc> prefabCache;
+  std::size_t objects = 0;
+  std::size_t parts = 0;
+
+  // Counts `n` more parts of the expanded scene; past the cap the file is refused here.
+  void Spend(std::size_t n, const std::string& file, const std::string& where) {
+    parts += n;
+    if (parts > limits.maxParts)
+      Fail(file, where, "the scene expands to more than " + std::to_string(limits.maxParts) +
+                            " components and field values (prefabs that multiply?)");
+  }
 
   json Value(const Doc& v, const std::string& file, const std::string& where) {
+    // Depth first: counting the parts of a very deep value would recurse as deep.
     json out;
     if (!ToJson(v, out, kMaxValueDepth)) Fail(file, where, "value nested too deeply");
+    Spend(PartsOf(v), file, where);
     return out;
   }
+
+  std::string PrefabFile(const std::string& name) const { return (source.dir / (name + ".json")).string(); }
 
   [[noreturn]] void Fail(const std::string& file, const std::string& where, const std::string& why) {
     throw SceneError(file, where, why);
@@ -258,17 +251,24 @@ struct Parser {
     if (it != prefabCache.end()) return it->second;
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
       Fail(file, where, "bad prefab name '" + name + "'");
-    const auto path = prefabDir / (name + ".json");
-    std::string problem;
-    const std::optional<std::string> read = ReadRegularFile(path, problem);
-    if (!read) {
-      Fail(file, where,
-           "prefab '" + name + "' " + (problem.empty() ? "not found at " + path.string() : "cannot be read at " + path.string() + ": " + problem));
+    const std::string path = PrefabFile(name);
+    std::string text;
+    if (source.texts) {
+      auto found = source.texts->find(name);
+      if (found == source.texts->end()) Fail(file, where, "prefab '" + name + "' not found at " + path);
+      text = found->second;
+    } else {
+      try {
+        text = ReadRegularFile(path, kMaxFileBytes);
+      } catch (const FileReadError& e) {
+        const std::string why = e.what();
+        if (why == "not found") Fail(file, where, "prefab '" + name + "' not found at " + path);
+        Fail(path, "", std::string("cannot read the prefab file: ") + e.what());
+      }
     }
-    const std::string& text = *read;
-    Doc doc = ParseDocument(text, path.string());
+    Doc doc = ParseDocument(text, path);
     if (!doc.is_object() || !doc.contains("root") || !doc["root"].is_object())
-      Fail(path.string(), "", "a prefab file must be an object with a \"root\" object");
+      Fail(path, "", "a prefab file must be an object with a \"root\" object");
     return prefabCache.emplace(name, std::move(doc)).first->second;
   }
 
@@ -292,6 +292,7 @@ struct Parser {
     c.where = where;
     const TypeInfo* t = TypeRegistry::Global().Find(c.type);
     if (!t || !t->create) Fail(file, where + "/type", "unknown component type '" + c.type + "'");
+    Spend(1, file, where);
     if (enabled) {
       if (!enabled->is_boolean()) Fail(file, where + "/enabled", "expected true or false");
       c.enabled = enabled->get<bool>();
@@ -348,15 +349,21 @@ struct Parser {
     if (!j.is_object()) Fail(file, where, "an object definition must be a JSON object");
     if (level >= kMaxObjectDepth) Fail(file, where, "objects nested too deeply");
     const ObjectKeys k = Keys(j, file, where);
+    // A prefab instance and the root it expands to are one object: count it at the root.
+    if (!k.prefab && ++objects > limits.maxObjects)
+      Fail(file, where, "the scene expands to more than " + std::to_string(limits.maxObjects) +
+                            " objects (prefabs that multiply?)");
     if (k.name && !k.name->is_string()) Fail(file, where + "/name", k.prefab ? "expected a text" : "missing object name");
 
     ObjectDef o;
     if (k.prefab) {
       if (!k.prefab->is_string()) Fail(file, where + "/prefab", "expected a prefab name");
-      if (depth >= kMaxPrefabDepth) Fail(file, where + "/prefab", "prefabs nested too deeply (a prefab includes itself?)");
+      if (depth >= limits.maxPrefabDepth)
+        Fail(file, where + "/prefab", "prefabs nested too deeply (more than " + std::to_string(limits.maxPrefabDepth) +
+                                          "; a prefab includes itself?)");
       const std::string& pname = k.prefab->get_ref<const std::string&>();
       const Doc& pdoc = Prefab(pname, file, where + "/prefab");
-      const std::string pfile = (prefabDir / (pname + ".json")).string();
+      const std::string pfile = PrefabFile(pname);
       const Doc& proot = pdoc["root"];
       std::string instName = pname;
       if (auto n = proot.find("name"); n != proot.end() && n->is_string()) instName = n->get<std::string>();
@@ -472,11 +479,12 @@ size_t SceneDef::ObjectCount() const {
   return n;
 }
 
-SceneDef ParseScene(const std::string& text, const std::string& file, const std::filesystem::path& prefab_dir) {
+SceneDef ParseScene(const std::string& text, const std::string& file, const PrefabSource& prefabs,
+                    const SceneLimits& limits) {
   // Declared in this order so the documents go before their arena.
   Arena arena;
   ArenaScope scope(arena);
-  Parser p{prefab_dir, {}};
+  Parser p{prefabs, limits, {}};
   Doc doc = ParseDocument(text, file);
   if (!doc.is_object()) throw SceneError(file, "", "a scene file must be a JSON object");
   for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -493,11 +501,16 @@ SceneDef ParseScene(const std::string& text, const std::string& file, const std:
   return s;
 }
 
-SceneDef LoadSceneFile(const std::filesystem::path& path, const std::filesystem::path& prefab_dir) {
-  std::string problem;
-  const std::optional<std::string> text = ReadRegularFile(path, problem);
-  if (!text) throw SceneError(path.string(), "", problem.empty() ? "scene file not found" : "cannot read the scene file: " + problem);
-  return ParseScene(*text, path.string(), prefab_dir);
+SceneDef LoadSceneFile(const std::filesystem::path& path, const std::filesystem::path& prefab_dir,
+                       const SceneLimits& limits) {
+  std::string text;
+  try {
+    text = ReadRegularFile(path, kMaxFileBytes);
+  } catch (const FileReadError& e) {
+    const std::string why = e.what();
+    throw SceneError(path.string(), "", why == "not found" ? "scene file not found" : "cannot read the scene file: " + why);
+  }
+  return ParseScene(text, path.string(), prefab_dir, limits);
 }
 
 }  // namespace bw

@@ -16,11 +16,16 @@
 // ("Canvas/PausePanel"); in a prefab file they start at the prefab's root ("Model/Head", "" for
 // the root itself) unless they begin with "/", which names a scene path.
 // Objects nest at most 128 deep, prefabs 16 deep, and a field value 32 deep; deeper files are
-// refused like any other bad file.
-// Depends on: nlohmann-json, Errors, Math.
+// refused like any other bad file. Prefabs that include each other many times can multiply a
+// few small files into millions of objects, so what one scene expands to is capped too
+// (SceneLimits): past the cap the file is refused at the instance that crossed it.
+// Scene and prefab files must be regular files (not FIFOs, devices or folders) of at most 16 MiB.
+// Depends on: nlohmann-json, Errors, Math, RegularFile.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -68,14 +73,40 @@ struct SceneDef {
   size_t ObjectCount() const;
 };
 
+// What one scene may expand to, prefabs included. The defaults sit far above the game's own
+// scenes (the gameplay scene, the largest, makes about 1,100 objects); tools that build every
+// scene they read, like the fuzzer, may ask for less.
+struct SceneLimits {
+  std::size_t maxObjects = 100000;
+  // Components plus the JSON values of their fields (each number, text, array and object counts
+  // one, and a text one more per 16 bytes, so texts stay below 32 MB): what the expanded scene
+  // holds besides its objects.
+  std::size_t maxParts = 2000000;
+  int maxPrefabDepth = 16;
+};
+
+// Where prefab instances are read from: the folder `dir` (NAME.json), or, when `texts` is
+// given, those texts by name (tests and the fuzzer, which hand prefabs over in memory; the
+// folder then only names them in messages).
+struct PrefabSource {
+  PrefabSource(std::filesystem::path folder) : dir(std::move(folder)) {}  // NOLINT: a folder is a source
+  PrefabSource(const char* folder) : dir(folder) {}                       // NOLINT
+  PrefabSource(std::filesystem::path folder, const std::map<std::string, std::string>* inMemory)
+      : dir(std::move(folder)), texts(inMemory) {}
+  std::filesystem::path dir;
+  const std::map<std::string, std::string>* texts = nullptr;
+};
+
 // The file and the JSON pointer of field `f` of component `c`, for messages.
 const std::string& FieldFile(const ComponentDef& c, const FieldDef& f);
 std::string FieldPointer(const ComponentDef& c, const FieldDef& f);
 
 // Reads a scene from `text` (named `file` in messages), expanding prefabs from `prefab_dir`.
 // Throws SceneError with the file, the JSON pointer and the reason.
-SceneDef ParseScene(const std::string& text, const std::string& file, const std::filesystem::path& prefab_dir);
+SceneDef ParseScene(const std::string& text, const std::string& file, const PrefabSource& prefabs,
+                    const SceneLimits& limits = {});
 // Reads the scene file at `path`.
-SceneDef LoadSceneFile(const std::filesystem::path& path, const std::filesystem::path& prefab_dir);
+SceneDef LoadSceneFile(const std::filesystem::path& path, const std::filesystem::path& prefab_dir,
+                       const SceneLimits& limits = {});
 
 }  // namespace bw

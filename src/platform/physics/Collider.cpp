@@ -14,6 +14,7 @@ void Collider::Register(TypeRegistry& r) {
   r.Add<Collider>("Collider")
       .Field("isTrigger", &Collider::isTrigger)
       .Field("kinematic", &Collider::kinematic)
+      .Field("sweep", &Collider::sweep)
       .Field("center", &Collider::center);
 }
 
@@ -54,6 +55,7 @@ void Collider::Enter() {
   def.rotation = ShapeRotation();
   def.is_trigger = isTrigger;
   def.kinematic = kinematic;
+  def.swept = sweep;
   def.tag = tag();
   id_ = sys->world().AddCollider(def);
   lastPosition_ = def.position;

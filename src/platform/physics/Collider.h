@@ -27,6 +27,9 @@ class Collider : public Component {
   // Scene data, read when the collider enters the world.
   bool isTrigger = false;
   bool kinematic = false;
+  // A kinematic trigger that also reports what it passed through between two physics steps
+  // (a fast bullet); see ColliderDef::swept.
+  bool sweep = false;
   Vec3 center{0.0f};  // offset of the shape in the object's local space
 
   const std::string& tag() const;

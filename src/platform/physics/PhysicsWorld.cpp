@@ -126,6 +126,21 @@ struct PushOutCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Every collider a shape cast touches along its whole path, not only the nearest: the fraction
+// that limits later hits is left at 1.
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+  const btCollisionObject* self = nullptr;
+  std::vector<const btCollisionObject*> hits;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (proxy->m_clientObject == self) return false;
+    return ConvexResultCallback::needsCollision(proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
+    hits.push_back(result.m_hitCollisionObject);
+    return m_closestHitFraction;
+  }
+};
+
 struct IgnoringRayCallback : btCollisionWorld::ClosestRayResultCallback {
   using ClosestRayResultCallback::ClosestRayResultCallback;
   const btCollisionObject* ignore = nullptr;
@@ -155,6 +170,9 @@ struct PhysicsWorld::Impl {
     float shape_lift = 0.0f;
     bool trigger = false;
     bool kinematic = false;
+    // A swept trigger's pose at the previous UpdateContacts, where its next sweep starts.
+    bool swept = false;
+    btTransform sweep_from;
     // Set when added or moved, cleared by UpdateContacts: pairs where neither side moved keep
     // their last answer instead of being tested again.
     bool moved = true;
@@ -283,6 +301,8 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDef& def) {
   c->trigger = def.is_trigger;
   c->kinematic = def.kinematic;
   c->shape = Impl::MakeShape(def.shape, *c);
+  c->swept = def.swept && def.is_trigger && def.kinematic && c->shape->isConvex();
+  c->sweep_from = c->WorldTransform();
 
   uint32_t index = 0;
   if (!w.free_slots.empty()) {
@@ -403,14 +423,35 @@ std::vector<ContactBegin> PhysicsWorld::UpdateContacts() {
     }
     if (penetrating) current.push_back(pair);
   }
+  // Swept triggers that moved: what their shape met between the two poses counts as touched.
+  std::vector<ContactBegin> passed;
+  for (ColliderId id : w.moved) {
+    if (!Contains(id)) continue;
+    Impl::Collider& c = w.Get(id);
+    if (!c.swept) continue;
+    const btTransform to = c.WorldTransform();
+    const btTransform from = c.sweep_from;
+    c.sweep_from = to;
+    if (from.getOrigin() == to.getOrigin() && from.getRotation() == to.getRotation()) continue;
+    SweepCollector cb;
+    cb.self = c.object.get();
+    cb.m_collisionFilterGroup = kGroupQuery;
+    cb.m_collisionFilterMask = kGroupStatic | kGroupKinematic;  // what a trigger pairs with
+    w.world->convexSweepTest(static_cast<const btConvexShape*>(c.shape.get()), from, to, cb);
+    for (const btCollisionObject* hit : cb.hits) passed.push_back({id, Impl::IdOf(hit)});
+  }
   for (ColliderId id : w.moved) {
     if (Contains(id)) w.Get(id).moved = false;
   }
   w.moved.clear();
   std::sort(current.begin(), current.end());
 
+  std::vector<ContactBegin> touched = current;
+  touched.insert(touched.end(), passed.begin(), passed.end());
+  std::sort(touched.begin(), touched.end());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
   std::vector<ContactBegin> begun;
-  std::set_difference(current.begin(), current.end(), w.active_contacts.begin(),
+  std::set_difference(touched.begin(), touched.end(), w.active_contacts.begin(),
                       w.active_contacts.end(), std::back_inserter(begun));
   w.active_contacts = std::move(current);
   return begun;

@@ -73,6 +73,10 @@ struct ColliderDef {
   bool is_trigger = false;
   // Only kinematic colliders may move after they are added.
   bool kinematic = false;
+  // For a kinematic trigger with a box, sphere or capsule: UpdateContacts also reports what the
+  // shape passed through on its way since the previous UpdateContacts, not only what it overlaps
+  // at the end. A fast trigger (a bullet) then cannot step over a thin body between two frames.
+  bool swept = false;
   std::string tag{};  // what the thing is made of or is, e.g. "Flesh", "Terrain", "Tree"
   uint64_t user_id = 0;  // the caller's own handle, handed back in hits
 };
@@ -134,7 +138,9 @@ class PhysicsWorld {
 
   // Overlaps between a trigger and a solid collider that began since the previous call, sorted
   // by (trigger, other). An overlap that lasts is reported once; after it ends, a new entry
-  // reports again. Overlaps between two triggers are not tracked.
+  // reports again. Overlaps between two triggers are not tracked. A swept trigger also reports
+  // the solid colliders its shape touched on the straight path from its pose at the previous
+  // call to its pose now, once, as if it had overlapped them on the way.
   std::vector<ContactBegin> UpdateContacts();
 
   // First collider along the ray within max_dist. dir need not be unit length but must not be

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <span>
 #include <stdexcept>
+
+#include "platform/engine/RegularFile.h"
+#include "platform/render/FontTables.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -21,6 +23,7 @@ namespace bw::render {
 struct Font::Face {
   std::vector<std::uint8_t> bytes;
   stbtt_fontinfo info{};
+  FontTables tables;
 };
 
 const GlyphInfo& GlyphAtlas::Glyph(std::uint32_t cp) const {
@@ -31,43 +34,33 @@ const GlyphInfo& GlyphAtlas::Glyph(std::uint32_t cp) const {
   return glyphs.at(cp - kFirstCodepoint);
 }
 
-std::unique_ptr<Font> Font::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Font::Load: cannot open " + path);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  return std::make_unique<Font>(std::move(bytes));
-}
-
 namespace {
-
-std::uint32_t ReadU32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
-}
-
-// stb_truetype trusts its input, so check the table directory lies inside the data before
-// handing it over; a damaged font file then fails cleanly instead of reading past the end.
-bool LooksLikeSingleFont(const std::vector<std::uint8_t>& b) {
-  if (b.size() < 12) return false;
-  const std::uint32_t tag = ReadU32(b, 0);
-  if (tag != 0x00010000u && tag != 0x74727565u /* true */ && tag != 0x4F54544Fu /* OTTO */) return false;
-  const std::size_t tables = (std::size_t{b[4]} << 8) | b[5];
-  if (tables == 0 || 12 + tables * 16 > b.size()) return false;
-  for (std::size_t t = 0; t < tables; ++t) {
-    const std::size_t rec = 12 + t * 16;
-    const std::uint64_t offset = ReadU32(b, rec + 8), length = ReadU32(b, rec + 12);
-    if (offset + length > b.size()) return false;
-  }
-  return true;
-}
-
+// The largest font file read; the game's own are below 1 MB.
+constexpr std::size_t kMaxFontBytes = 32u << 20;
 }  // namespace
+
+std::unique_ptr<Font> Font::Load(const std::string& path) {
+  std::string text;
+  try {
+    text = ReadRegularFile(path, kMaxFontBytes);
+  } catch (const FileReadError& e) {
+    throw FontError(path + ": cannot read the font: " + e.what());
+  }
+  try {
+    return std::make_unique<Font>(std::vector<std::uint8_t>(text.begin(), text.end()));
+  } catch (const FontError& e) {
+    throw FontError(path + ": damaged font: " + e.what());
+  }
+}
 
 Font::Font(std::vector<std::uint8_t> ttfBytes) : face_(std::make_unique<Face>()) {
   face_->bytes = std::move(ttfBytes);
-  if (!LooksLikeSingleFont(face_->bytes) || !stbtt_InitFont(&face_->info, face_->bytes.data(), 0)) {
-    throw std::runtime_error("Font: data is not a TrueType font");
-  }
+  // stb_truetype trusts its input: only a font whose tables passed the checks reaches it.
+  face_->tables = CheckFontTables(std::span<const std::uint8_t>(face_->bytes));
+  if (!stbtt_InitFont(&face_->info, face_->bytes.data(), 0)) throw FontError("not a TrueType font");
+  // Kerning comes from the checked tables; stb's own kerning lookups are never asked.
+  face_->info.kern = 0;
+  face_->info.gpos = 0;
 }
 
 Font::~Font() = default;
@@ -86,6 +79,16 @@ const GlyphAtlas& Font::Atlas(float requested) {
   atlas.width = side;
   atlas.height = side / 2;
   std::vector<stbtt_packedchar> packed(kCount);
+  // stb's packer places a glyph wider than the atlas anyway and draws past its end; the font
+  // checks keep glyphs far smaller, and this keeps the promise whatever the font.
+  {
+    const float scale = stbtt_ScaleForPixelHeight(&face_->info, static_cast<float>(px));
+    for (int cp = GlyphAtlas::kFirstCodepoint; cp <= GlyphAtlas::kLastCodepoint; ++cp) {
+      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      stbtt_GetCodepointBitmapBoxSubpixel(&face_->info, cp, scale, scale, 0.0f, 0.0f, &x0, &y0, &x1, &y1);
+      if (x1 - x0 + 2 > atlas.width || y1 - y0 + 2 > 4096) throw std::runtime_error("Font: a glyph is larger than an atlas");
+    }
+  }
   for (;;) {
     atlas.coverage.assign(static_cast<std::size_t>(atlas.width) * atlas.height, 0);
     stbtt_pack_context pc;
@@ -181,10 +184,7 @@ TextLayout Font::Layout(std::string_view utf8, float x, float y, float size, Tex
     float width = 0.0f;
     for (std::size_t i = begin; i < end; ++i) {
       width += atlas.Glyph(cps[i]).advance * k;
-      if (i + 1 < end) {
-        width += stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(cps[i]),
-                                               static_cast<int>(cps[i + 1])) * kernScale * k;
-      }
+      if (i + 1 < end) width += face_->tables.Kerning(cps[i], cps[i + 1]) * kernScale * k;
     }
     out.width = std::max(out.width, width);
     float pen = x;
@@ -201,10 +201,7 @@ TextLayout Font::Layout(std::string_view utf8, float x, float y, float size, Tex
         out.quads.push_back(q);
       }
       pen += g.advance * k;
-      if (i + 1 < end) {
-        pen += stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(cps[i]),
-                                             static_cast<int>(cps[i + 1])) * kernScale * k;
-      }
+      if (i + 1 < end) pen += face_->tables.Kerning(cps[i], cps[i + 1]) * kernScale * k;
     }
     ++lineIndex;
   };

@@ -1,6 +1,8 @@
 // Font: a TrueType face read with stb_truetype, baked on demand into one glyph atlas per pixel
 // size, with text measuring and layout (alignment, line breaks). CPU only; UiRenderer uploads
-// the atlases. Covers printable ASCII and Latin-1; other characters show as '?'.
+// the atlases. Covers printable ASCII and Latin-1; other characters show as '?'. A font is
+// checked (FontTables.h) before stb_truetype reads any of it, so a damaged file is refused
+// with a message instead of crashing the game.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/FontTables.h"
 #include "platform/render/UiDrawList.h"
 
 namespace bw::render {
@@ -52,7 +55,8 @@ struct TextLayout {
 
 class Font {
  public:
-  // Throws std::runtime_error when the file is missing or is not a TrueType font.
+  // Throws FontError (a std::runtime_error) naming the file when it cannot be read, is not a
+  // TrueType font or is damaged. The constructor throws FontError with the reason alone.
   static std::unique_ptr<Font> Load(const std::string& path);
   explicit Font(std::vector<std::uint8_t> ttfBytes);
   ~Font();

@@ -10,7 +10,7 @@ void Call(const F& f, A... args) {
 }
 }  // namespace
 
-bool OverlaysBlock(const OverlayState& state) { return state.interstitial || state.chooser.has_value(); }
+bool OverlaysBlock(const OverlayState& state) { return state.interstitial || state.chooser.has_value() || state.error.has_value(); }
 
 bool RouteOverlayClick(const OverlayState& state, int width, int height, float x, float y, const OverlayActions& actions) {
   using K = OverlayHit::Kind;
@@ -33,6 +33,10 @@ bool RouteOverlayClick(const OverlayState& state, int width, int height, float x
     case K::Banner:
       Call(actions.clickBanner, hit.index);
       return true;
+    case K::ErrorChoice:
+      Call(actions.clickSound);
+      Call(actions.chooseError, hit.index);
+      return true;
     case K::None:
       break;
   }
@@ -41,6 +45,10 @@ bool RouteOverlayClick(const OverlayState& state, int width, int height, float x
 }
 
 bool RouteOverlayKey(const OverlayState& state, const std::string& key, const OverlayActions& actions) {
+  if (state.error) {
+    if (key == "Return" && !state.error->choices.empty()) Call(actions.chooseError, 0);
+    return true;
+  }
   if (key == "Escape") {
     if (state.chooser) {
       Call(actions.dismissChooser);

@@ -1,5 +1,6 @@
 // ScreenOverlayRouting: what a click, a tap or a key does to the system overlays, before the
-// game sees it. The chooser sheet is on top (a target picks, outside the sheet dismisses, the
+// game sees it. The error panel is above all: only its buttons take clicks (Return picks the
+// first), and nothing reaches the game or the other overlays while it shows. Then the chooser sheet (a target picks, outside the sheet dismisses, the
 // sheet itself swallows), then the interstitial (the close control closes, anywhere else is a
 // click on the advert), then banners. While the chooser or the interstitial is up the game
 // under them gets nothing; Escape closes whichever is up. The actions are callbacks, so this
@@ -21,6 +22,7 @@ struct OverlayActions {
   std::function<void()> clickInterstitial;
   std::function<void(int banner)> clickBanner;  // by index into OverlayState::banners
   std::function<void()> clickSound;             // a control of the overlays was pressed
+  std::function<void(int choice)> chooseError;  // a button of the error panel, by index
 };
 
 // True while the overlays cover the game (an interstitial or the chooser is up).

@@ -64,6 +64,52 @@ UiRect ChooserTargetRect(const OverlayChooser& chooser, int target, int width, i
   return {sheet.x + 20.0f * u, sheet.y + (90.0f + 70.0f * static_cast<float>(target)) * u, sheet.w - 40.0f * u, 60.0f * u};
 }
 
+UiRect ErrorPanelRect(int width, int height) {
+  const float u = Unit(width, height);
+  const float w = std::min(static_cast<float>(width) - 40.0f * u, 860.0f * u);
+  const float h = std::min(static_cast<float>(height) - 40.0f * u, 440.0f * u);
+  return {(static_cast<float>(width) - w) * 0.5f, (static_cast<float>(height) - h) * 0.5f, w, h};
+}
+
+UiRect ErrorChoiceRect(const OverlayError& error, int choice, int width, int height) {
+  const float u = Unit(width, height);
+  const UiRect panel = ErrorPanelRect(width, height);
+  const int n = std::max(1, static_cast<int>(error.choices.size()));
+  const float bw = 240.0f * u, gap = 30.0f * u, bh = 64.0f * u;
+  const float row = static_cast<float>(n) * bw + static_cast<float>(n - 1) * gap;
+  return {panel.x + (panel.w - row) * 0.5f + static_cast<float>(choice) * (bw + gap), panel.y + panel.h - bh - 30.0f * u, bw, bh};
+}
+
+std::string WrapText(const std::string& text, std::size_t columns) {
+  columns = std::max<std::size_t>(columns, 8);
+  std::string out, line;
+  auto flush = [&] {
+    if (!out.empty()) out += '\n';
+    out += line;
+    line.clear();
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = text.find_first_of(" \n", i);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(i, end - i);
+    // A word longer than a line (a file path) is cut where it must be.
+    while (word.size() > columns) {
+      if (!line.empty()) flush();
+      line = word.substr(0, columns);
+      word = word.substr(columns);
+      flush();
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > columns) flush();
+    if (!line.empty()) line += ' ';
+    line += word;
+    if (end < text.size() && text[end] == '\n') flush();
+    i = end + 1;
+  }
+  if (!line.empty() || out.empty()) flush();
+  return out;
+}
+
 void DrawOverlays(const OverlayState& state, int width, int height, UiDrawList& list, int layer) {
   const float u = Unit(width, height);
   const float W = static_cast<float>(width), H = static_cast<float>(height);
@@ -111,10 +157,35 @@ void DrawOverlays(const OverlayState& state, int width, int height, UiDrawList& 
                    {0.1f, 0.1f, 0.12f, 1.0f}, TextAlign::Left, false, layer + 23);
     }
   }
+  if (state.error) {
+    // Above the chooser and the interstitial too: the game cannot go on until it is answered.
+    const OverlayError& err = *state.error;
+    list.AddQuad({0, 0, W, H}, {0.0f, 0.0f, 0.0f, 0.72f}, 0.0f, layer + 30);
+    const UiRect p = ErrorPanelRect(width, height);
+    list.AddQuad(p, {0.12f, 0.13f, 0.15f, 0.98f}, 18 * u, layer + 31);
+    list.AddQuad({p.x, p.y, p.w, 8 * u}, {0.85f, 0.25f, 0.2f, 1.0f}, 4 * u, layer + 32);
+    list.AddText(err.title, p.x + p.w * 0.5f, p.y + 36 * u, 34 * u, {1, 1, 1, 1}, TextAlign::Centre, true, layer + 32);
+    const float size = 19 * u;
+    const auto columns = static_cast<std::size_t>((p.w - 80 * u) / (0.55f * size));
+    list.AddText(WrapText(err.message, columns), p.x + p.w * 0.5f, p.y + 100 * u, size, {0.86f, 0.88f, 0.9f, 1.0f},
+                 TextAlign::Centre, false, layer + 32);
+    for (int i = 0; i < static_cast<int>(err.choices.size()); ++i) {
+      const UiRect r = ErrorChoiceRect(err, i, width, height);
+      const bool first = i == 0;
+      list.AddQuad(r, first ? glm::vec4{0.95f, 0.72f, 0.1f, 1.0f} : glm::vec4{0.35f, 0.37f, 0.4f, 1.0f}, 12 * u, layer + 32);
+      list.AddText(err.choices[static_cast<std::size_t>(i)], r.x + r.w * 0.5f, r.y + r.h * 0.5f - 15 * u, 26 * u,
+                   first ? glm::vec4{0.1f, 0.1f, 0.1f, 1.0f} : glm::vec4{1, 1, 1, 1}, TextAlign::Centre, true, layer + 33);
+    }
+  }
 }
 
 OverlayHit HitOverlays(const OverlayState& state, int width, int height, float x, float y) {
   using K = OverlayHit::Kind;
+  if (state.error) {
+    for (int i = 0; i < static_cast<int>(state.error->choices.size()); ++i)
+      if (Contains(ErrorChoiceRect(*state.error, i, width, height), x, y)) return {K::ErrorChoice, i};
+    return {K::None, -1};  // the panel covers the game: nothing else takes the click
+  }
   if (state.chooser) {
     for (int i = 0; i < static_cast<int>(state.chooser->targets.size()); ++i)
       if (Contains(ChooserTargetRect(*state.chooser, i, width, height), x, y)) return {K::ChooserTarget, i};

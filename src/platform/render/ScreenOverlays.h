@@ -26,27 +26,41 @@ struct OverlayChooser {
   std::vector<std::string> targets;
 };
 
+// A fault the player must answer (ui ErrorPanel): above everything, a button per choice.
+struct OverlayError {
+  std::string title;
+  std::string message;
+  std::vector<std::string> choices;
+};
+
 struct OverlayState {
   std::vector<OverlayBanner> banners;
   bool interstitial = false;
   std::string interstitialLabel;
   std::optional<OverlayChooser> chooser;
+  std::optional<OverlayError> error;
 };
 
 struct OverlayHit {
-  enum class Kind { None, Banner, Interstitial, InterstitialClose, ChooserTarget, ChooserOutside };
+  enum class Kind { None, Banner, Interstitial, InterstitialClose, ChooserTarget, ChooserOutside, ErrorChoice };
   Kind kind = Kind::None;
-  int index = -1;  // the banner or the chooser target
+  int index = -1;  // the banner, the chooser target or the error's choice
 };
 
 // Where the interactive parts sit on a screen of width x height pixels.
 UiRect InterstitialCloseRect(int width, int height);
 UiRect ChooserSheetRect(const OverlayChooser& chooser, int width, int height);
 UiRect ChooserTargetRect(const OverlayChooser& chooser, int target, int width, int height);
+UiRect ErrorPanelRect(int width, int height);
+UiRect ErrorChoiceRect(const OverlayError& error, int choice, int width, int height);
+// The error's message broken into lines of at most `columns` characters (at spaces, and inside
+// a long path where it must).
+std::string WrapText(const std::string& text, std::size_t columns);
 
 // Draws above everything the game drew (layers from `baseLayer` up).
 void DrawOverlays(const OverlayState& state, int width, int height, UiDrawList& list, int baseLayer = 1000000);
-// What a click at (x, y) reaches, topmost first: the chooser, the interstitial, then banners.
+// What a click at (x, y) reaches, topmost first: the error panel, the chooser, the
+// interstitial, then banners.
 OverlayHit HitOverlays(const OverlayState& state, int width, int height, float x, float y);
 
 // Measures a line of text at a size (width, in pixels); the renderer passes its font's measure.

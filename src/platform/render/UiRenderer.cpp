@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <iterator>
 #include <stdexcept>
+#include <tuple>
 
 namespace bw::render {
 namespace {
@@ -100,16 +102,41 @@ unsigned MakeTexture(int w, int h, GLenum internalFormat, GLenum format, const v
   return tex;
 }
 
+// Loads the regular and the bold font; a damaged one is replaced by the other, so the game still
+// shows its text. With neither there is nothing to draw text with.
+std::pair<std::shared_ptr<Font>, std::shared_ptr<Font>> LoadFonts(const UiFonts& fonts) {
+  std::shared_ptr<Font> regular, bold;
+  std::string regularFault, boldFault;
+  try {
+    regular = Font::Load(fonts.regularPath);
+  } catch (const FontError& e) {
+    regularFault = e.what();
+  }
+  try {
+    bold = Font::Load(fonts.boldPath);
+  } catch (const FontError& e) {
+    boldFault = e.what();
+  }
+  if (!regular && !bold) throw FontError(regularFault + "; " + boldFault);
+  if (!regular) {
+    std::fprintf(stderr, "%s; using %s instead\n", regularFault.c_str(), fonts.boldPath.c_str());
+    regular = bold;
+  }
+  if (!bold) {
+    std::fprintf(stderr, "%s; using %s instead\n", boldFault.c_str(), fonts.regularPath.c_str());
+    bold = regular;
+  }
+  return {regular, bold};
+}
+
 }  // namespace
 
 UiFonts UiFonts::FromAssets(const std::string& assetsDir) {
   return UiFonts{assetsDir + "/fonts/DejaVuSans.ttf", assetsDir + "/fonts/DejaVuSans-Bold.ttf"};
 }
 
-UiRenderer::UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache)
-    : regular_(Font::Load(fonts.regularPath)),
-      bold_(Font::Load(fonts.boldPath)),
-      programs_{} {
+UiRenderer::UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache) : programs_{} {
+  std::tie(regular_, bold_) = LoadFonts(fonts);
   static_assert(std::size(kUiFragmentBodies) == std::tuple_size_v<decltype(programs_)>, "one program per batch kind");
   for (std::size_t mode = 0; mode < programs_.size(); ++mode) {
     // Built when a batch of its kind is first drawn, or by the renderer's later preparing.
@@ -157,7 +184,19 @@ UiImageId UiRenderer::AddImage(const RgbaImage& image) {
 }
 
 glm::vec2 UiRenderer::MeasureText(std::string_view text, float size, bool bold) {
-  return (bold ? bold_ : regular_)->Measure(text, size);
+  try {
+    return (bold ? bold_ : regular_)->Measure(text, size);
+  } catch (const std::exception& e) {
+    TextFault(e);
+    return glm::vec2(0.0f);
+  }
+}
+
+void UiRenderer::TextFault(const std::exception& e) {
+  // Once per kind of fault, not once per frame.
+  if (lastTextFault_ == e.what()) return;
+  lastTextFault_ = e.what();
+  std::fprintf(stderr, "text not drawn: %s\n", e.what());
 }
 
 unsigned UiRenderer::AtlasTexture(bool bold, const GlyphAtlas& atlas) {
@@ -253,10 +292,15 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
     for (const UiText& t : list.texts) {
       if (t.layer != layer) continue;
       Font& font = t.bold ? *bold_ : *regular_;
-      const unsigned tex = AtlasTexture(t.bold, font.Atlas(t.size));
-      const std::size_t first = vertices_.size();
-      AppendText(t);
-      Push(kText, tex, first);
+      // A text whose glyphs cannot be baked is skipped; the rest of the frame still draws.
+      try {
+        const unsigned tex = AtlasTexture(t.bold, font.Atlas(t.size));
+        const std::size_t first = vertices_.size();
+        AppendText(t);
+        Push(kText, tex, first);
+      } catch (const std::exception& e) {
+        TextFault(e);
+      }
     }
   }
   if (vertices_.empty()) return;

@@ -1,6 +1,9 @@
 // UiRenderer: draws a UiDrawList in screen space: coloured and gradient quads with optional
 // rounded corners, fill images (cut from the right by a fill amount), free triangles and text
-// from baked glyph atlases. Owns the two UI fonts (regular and bold). Needs a current GL context.
+// from baked glyph atlases. Owns the two UI fonts (regular and bold): a damaged one is replaced by
+// the other, and only with neither usable does construction fail. Text that cannot be laid out
+// (a glyph atlas that cannot be baked) is skipped with one message, never ending the frame.
+// Needs a current GL context.
 #pragma once
 
 #include <array>
@@ -26,6 +29,7 @@ struct UiFonts {
 
 class UiRenderer {
  public:
+  // Throws FontError when neither font can be used.
   explicit UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache = nullptr);
   // The programs, for building ahead of their first use.
   const std::array<std::unique_ptr<ShaderProgram>, 5>& programs() const { return programs_; }
@@ -61,8 +65,11 @@ class UiRenderer {
   void AppendQuad(const UiQuad& q);
   void AppendText(const UiText& t);
   void Push(int mode, unsigned texture, std::size_t firstVertex);
+  void TextFault(const std::exception& e);
 
-  std::unique_ptr<Font> regular_, bold_;
+  // The same font twice when one of the files was damaged.
+  std::shared_ptr<Font> regular_, bold_;
+  std::string lastTextFault_;
   std::array<std::unique_ptr<ShaderProgram>, 5> programs_;
   unsigned vao_ = 0, vbo_ = 0, whiteTexture_ = 0;
   std::size_t vboCapacity_ = 0;

@@ -10,13 +10,22 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/engine/RegularFile.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ErrorPanel.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Notices.h"
 
 namespace bw {
 
 namespace {
+
+// One `advance` or `frames` may run at most an hour of game: longer is a typo, and a number
+// like 1e300 would otherwise never end (or overflow the frame count).
+constexpr double kMaxAdvanceSeconds = 3600.0;
+constexpr long kMaxFrames = static_cast<long>(kMaxAdvanceSeconds * 60.0);
+// Scenario files are a few kilobytes; anything near this is not one.
+constexpr std::size_t kMaxScenarioBytes = 4u << 20;
 
 std::string Fmt(double v) {
   char buf[64];
@@ -109,15 +118,20 @@ ScenarioRunner::ScenarioRunner(Engine& engine, std::function<void()> boot, std::
 void ScenarioRunner::AddCommand(const std::string& name, Command cmd) { commands_[name] = std::move(cmd); }
 
 void ScenarioRunner::RunFrames(long n) {
+  if (n < 0) throw ScenarioError("cannot run a negative number of frames");
+  if (n > kMaxFrames) throw ScenarioError("cannot run more than " + std::to_string(kMaxFrames) + " frames at once");
   for (long i = 0; i < n; ++i) frame_(kStep);
 }
 
 void ScenarioRunner::AdvanceSeconds(double seconds) {
-  if (seconds < 0) throw ScenarioError("cannot advance by a negative time");
+  if (!std::isfinite(seconds) || seconds < 0) throw ScenarioError("cannot advance by a negative time");
+  if (seconds > kMaxAdvanceSeconds) throw ScenarioError("cannot advance by more than " + Fmt(kMaxAdvanceSeconds) + " s at once");
   RunFrames(std::lround(seconds / kStep));
 }
 
 bool ScenarioRunner::AdvanceUntil(const std::function<bool()>& done, double timeout) {
+  if (!std::isfinite(timeout) || timeout < 0 || timeout > kMaxAdvanceSeconds)
+    throw ScenarioError("a wait must be between 0 and " + Fmt(kMaxAdvanceSeconds) + " s");
   const long limit = std::lround(timeout / kStep);
   for (long i = 0; i < limit; ++i) {
     if (done()) return true;
@@ -176,6 +190,43 @@ void ScenarioRunner::AddCoreCommands() {
     } catch (const SceneError& e) {
       throw ExpectationFailed(e.what());
     }
+  });
+  AddCommand("scene async", [](ScenarioRunner& r, const std::vector<Token>& a) {
+    Need(a, 1, "scene async NAME");
+    r.engine_.LoadSceneAsync(a[0].text);
+  });
+  AddCommand("expect error", [](ScenarioRunner& r, const std::vector<Token>& a) {
+    Need(a, 1, "expect error \"TEXT\"|none");
+    (void)r;
+    if (!a[0].quoted && a[0].text == "none") {
+      if (ErrorPanel::Shown()) throw ExpectationFailed("\"" + ErrorPanel::Title() + "\"");
+      return;
+    }
+    if (!ErrorPanel::Shown()) throw ExpectationFailed("no error shown");
+    if (ErrorPanel::Title().find(a[0].text) == std::string::npos && ErrorPanel::Message().find(a[0].text) == std::string::npos)
+      throw ExpectationFailed("\"" + ErrorPanel::Title() + ": " + ErrorPanel::Message() + "\"");
+  });
+  AddCommand("expect choices", [](ScenarioRunner& r, const std::vector<Token>& a) {
+    (void)r;
+    std::vector<std::string> want;
+    for (const Token& t : a) want.push_back(t.text);
+    const std::vector<std::string> seen = ErrorPanel::Shown() ? ErrorPanel::Labels() : std::vector<std::string>{};
+    if (seen != want) {
+      std::string text;
+      for (const std::string& l : seen) text += (text.empty() ? "\"" : " \"") + l + "\"";
+      throw ExpectationFailed(text.empty() ? "no choices" : text);
+    }
+  });
+  AddCommand("expect quit", [](ScenarioRunner& r, const std::vector<Token>& a) {
+    Need(a, 1, "expect quit true|false");
+    const bool want = ParseBool(a[0]);
+    if (r.engine_.quitRequested() != want) throw ExpectationFailed(r.engine_.quitRequested() ? "true" : "false");
+  });
+  AddCommand("choose", [](ScenarioRunner& r, const std::vector<Token>& a) {
+    Need(a, 1, "choose \"LABEL\"");
+    (void)r;
+    if (!ErrorPanel::Shown()) throw ExpectationFailed("no error shown");
+    if (!ErrorPanel::Choose(a[0].text)) throw ExpectationFailed("no choice \"" + a[0].text + "\"");
   });
   AddCommand("advance", [](ScenarioRunner& r, const std::vector<Token>& a) {
     Need(a, 1, "advance SECONDS");
@@ -368,14 +419,15 @@ void ScenarioRunner::AddCoreCommands() {
 }
 
 int ScenarioRunner::Run(const std::filesystem::path& file, std::ostream& out) {
-  std::ifstream in(file);
-  if (!in) {
-    out << file.string() << ": cannot read the scenario file\n";
+  // A folder, /dev/null or a FIFO is refused, not read as an empty scenario (or waited on).
+  std::string text;
+  try {
+    text = ReadRegularFile(file, kMaxScenarioBytes);
+  } catch (const FileReadError& e) {
+    out << file.string() << ": cannot read the scenario file: " << e.what() << "\n";
     return 1;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return RunText(ss.str(), file.string(), out);
+  return RunText(text, file.string(), out);
 }
 
 int ScenarioRunner::RunText(const std::string& text, const std::string& name, std::ostream& out) {
@@ -411,6 +463,11 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& name, st
       out << "line " << number << ": " << shown << ": error: " << e.what() << "\n";
       return 1;
     }
+  }
+  // A run that checked nothing proved nothing: an empty or truncated file must not pass.
+  if (checks == 0) {
+    out << name << ": no expectations: a scenario must check something\n";
+    return 1;
   }
   out << name << ": all " << checks << " expectations hold\n";
   return 0;

@@ -5,8 +5,10 @@
 // a token in double quotes may hold spaces and is marked as quoted. The first expectation that
 // fails ends the run: Run returns 1 and prints, as its last line,
 //   line N: <the line as written>: saw <what was seen>
-// Modules add their own commands with AddCommand; the grammar is documented in
-// docs/scenarios.md.
+// A run must check something: a scenario without any expectation ends with 1 too, and so does
+// a file that is not a regular file (a folder, /dev/null, a FIFO). One `advance` or `frames`
+// runs at most an hour of game time. Modules add their own commands with AddCommand; the
+// grammar is documented in docs/scenarios.md.
 // Depends on: the engine, the UI components (for `press` and labels), ui Notices, SQLite (for
 // `pref lock`).
 #pragma once

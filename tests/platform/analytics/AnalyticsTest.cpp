@@ -1,11 +1,15 @@
 // Tests of the analytics log: every line is valid JSON with the right fields, a line cut off by
 // a crash spoils nothing before it and nothing after it, counts start again at Configure, and
-// failures throw.
+// the strict Configure throws, and a damaged log never stops the game: it is reported once and
+// events go on in memory.
 #include "platform/analytics/Analytics.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +133,57 @@ TEST_F(AnalyticsTest, FailuresThrowAndKeepThePreviousFile) {
   Analytics::LogEvent("still_here");
   EXPECT_EQ(Lines(good).size(), 1u);
   EXPECT_EQ(Analytics::CountOf("still_here"), 1u);
+}
+
+TEST_F(AnalyticsTest, ADamagedLogIsReportedOnceAndTheGameGoesOnWithoutIt) {
+  fs::create_directories(root_);
+  ASSERT_EQ(::mkfifo((root_ / "fifo.jsonl").c_str(), 0600), 0);
+  fs::create_symlink("/dev/full", root_ / "full.jsonl");
+  fs::create_directories(root_ / "folder.jsonl");
+  std::ofstream(root_ / "file") << "x";
+  std::vector<fs::path> damaged = {root_ / "fifo.jsonl", root_ / "full.jsonl", root_ / "folder.jsonl", root_ / "file" / "below.jsonl"};
+  if (::geteuid() != 0) {  // root may write to a read-only file
+    std::ofstream(root_ / "readonly.jsonl") << "";
+    fs::permissions(root_ / "readonly.jsonl", fs::perms::owner_read);
+    damaged.push_back(root_ / "readonly.jsonl");
+  }
+  for (const fs::path& p : damaged) {
+    SCOPED_TRACE(p.string());
+    std::vector<std::string> warnings;
+    Analytics::SetWarningSink([&](std::string_view m) { warnings.emplace_back(m); });
+    EXPECT_FALSE(Analytics::ConfigureOrGoWithout(p));
+    EXPECT_FALSE(Analytics::Writing());
+    for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(Analytics::LogEvent("LevelStart1"));
+    EXPECT_EQ(Analytics::CountOf("LevelStart1"), 3u) << "events still count in memory";
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(p.string()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("going on without the analytics log"), std::string::npos) << warnings[0];
+  }
+  EXPECT_EQ(fs::file_size(root_ / "file"), 1u);
+}
+
+TEST_F(AnalyticsTest, ALogThatStopsTakingWritesIsLetGoOnce) {
+  const fs::path file = root_ / "events.jsonl";
+  std::vector<std::string> warnings;
+  Analytics::SetWarningSink([&](std::string_view m) { warnings.emplace_back(m); });
+  ASSERT_TRUE(Analytics::ConfigureOrGoWithout(file));
+  Analytics::LogEvent("LevelStart1");
+  // A full disk, as the file size limit makes one: writes past the current size fail.
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit full = old;
+  full.rlim_cur = static_cast<rlim_t>(fs::file_size(file));
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+  for (int i = 0; i < 5; ++i) EXPECT_NO_THROW(Analytics::LogEvent("LevelFail1"));
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(Analytics::Writing());
+  ASSERT_EQ(warnings.size(), 1u) << "once, not once per event";
+  EXPECT_NE(warnings[0].find("going on without the analytics log"), std::string::npos) << warnings[0];
+  EXPECT_EQ(Analytics::CountOf("LevelFail1"), 5u);
+  EXPECT_EQ(Lines(file).size(), 1u) << "what was written stays";
 }
 
 }  // namespace

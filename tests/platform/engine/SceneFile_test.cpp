@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <map>
 
 #include "EngineTestKit.h"
 
@@ -337,32 +337,99 @@ TEST_F(SceneFileTest, MissingSceneFileIsASceneError) {
   }
 }
 
-// A FIFO (or a folder) where a scene or a prefab should be: refused with the file and the
-// reason at once, never waiting for a writer that will not come.
-TEST_F(SceneFileTest, NonRegularSceneAndPrefabFilesAreRefused) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / ("bw_scene_fifo_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir / "prefabs");
-  std::filesystem::create_directories(dir / "Folder.json");
-  ASSERT_EQ(::mkfifo((dir / "Fifo.json").c_str(), 0600), 0);
-  ASSERT_EQ(::mkfifo((dir / "prefabs" / "Pipe.json").c_str(), 0600), 0);
-  for (const char* name : {"Fifo.json", "Folder.json"}) {
+// Prefabs P0..P`levels`, each P(k) holding `fan` instances of P(k-1); P0 is one object with a
+// marker. P`levels` expands to 1 + fan + fan^2 + ... + fan^levels objects.
+std::map<std::string, std::string> Multiplying(int levels, int fan, const std::string& leafFields = "") {
+  std::map<std::string, std::string> out;
+  out["P0"] = R"({"root":{"name":"P0","components":[{"type":"KitMarker","fields":{)" + leafFields + "}}]}}";
+  for (int k = 1; k <= levels; ++k) {
+    std::string kids;
+    for (int i = 0; i < fan; ++i) kids += std::string(i ? "," : "") + R"({"prefab":"P)" + std::to_string(k - 1) + R"(","name":"c)" + std::to_string(i) + "\"}";
+    out["P" + std::to_string(k)] = R"({"root":{"name":"P)" + std::to_string(k) + R"(","children":[)" + kids + "]}}";
+  }
+  return out;
+}
+
+TEST_F(SceneFileTest, PrefabsThatMultiplyAreRefusedAtTheCap) {
+  // 1 + 5 + 25 + 125 = 156 objects.
+  const auto prefabs = Multiplying(3, 5);
+  const PrefabSource source("/assets/prefabs", &prefabs);
+  const std::string scene = R"({"objects":[{"prefab":"P3"}]})";
+  SceneLimits limits;
+  limits.maxObjects = 156;
+  EXPECT_EQ(ParseScene(scene, "test.json", source, limits).ObjectCount(), 156u) << "exactly at the cap loads";
+  limits.maxObjects = 155;
+  try {
+    ParseScene(scene, "test.json", source, limits);
+    FAIL() << "accepted";
+  } catch (const SceneError& e) {
+    // The last leaf, inside the file that holds it.
+    EXPECT_EQ(e.file, "/assets/prefabs/P0.json");
+    EXPECT_EQ(e.where, "/root");
+    EXPECT_EQ(e.reason, "the scene expands to more than 155 objects (prefabs that multiply?)");
+  }
+}
+
+TEST_F(SceneFileTest, TheDefaultCapStopsABombQuickly) {
+  // Nine small files that would make 10^9 objects: refused long before memory runs out.
+  const auto prefabs = Multiplying(9, 10);
+  try {
+    ParseScene(R"({"objects":[{"prefab":"P9"}]})", "test.json", PrefabSource("/p", &prefabs));
+    FAIL() << "accepted";
+  } catch (const SceneError& e) {
+    EXPECT_NE(e.reason.find("more than " + std::to_string(SceneLimits{}.maxObjects) + " objects"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(SceneFileTest, FieldValuesThatMultiplyAreRefused) {
+  // Few objects, each carrying a large value: the parts cap catches what the object cap lets by.
+  std::string big = R"("label":")" + std::string(16 * 1000, 'x') + "\"";
+  const auto prefabs = Multiplying(2, 10, big);
+  SceneLimits limits;
+  limits.maxParts = 50000;
+  try {
+    ParseScene(R"({"objects":[{"prefab":"P2"}]})", "test.json", PrefabSource("/p", &prefabs), limits);
+    FAIL() << "accepted";
+  } catch (const SceneError& e) {
+    EXPECT_EQ(e.file, "/p/P0.json");
+    EXPECT_EQ(e.where, "/root/components/0/fields/label");
+    EXPECT_NE(e.reason.find("more than 50000 components and field values"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(SceneFileTest, PrefabDepthIsCapped) {
+  const auto prefabs = Multiplying(6, 1);
+  SceneLimits limits;
+  limits.maxPrefabDepth = 6;
+  EXPECT_EQ(ParseScene(R"({"objects":[{"prefab":"P5"}]})", "t.json", PrefabSource("/p", &prefabs), limits).ObjectCount(), 6u);
+  EXPECT_THROW(ParseScene(R"({"objects":[{"prefab":"P6"}]})", "t.json", PrefabSource("/p", &prefabs), limits), SceneError);
+}
+
+TEST_F(SceneFileTest, ScenesAndPrefabsMustBeRegularFiles) {
+  test::TempAssets assets;
+  const auto fifo = assets.root() / "scenes" / "Fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(assets.prefabs() / "Folder.json");
+  assets.Scene("UsesFolder", R"({"objects":[{"prefab":"Folder"}]})");
+  struct Case {
+    std::filesystem::path scene;
+    std::string file, reason;
+  } cases[] = {
+      {fifo, fifo.string(), "cannot read the scene file: is a FIFO, not a regular file"},
+      {assets.root() / "scenes", (assets.root() / "scenes").string(), "cannot read the scene file: is a directory"},
+      {"/dev/null", "/dev/null", "cannot read the scene file: is a device, not a regular file"},
+      {assets.root() / "scenes" / "UsesFolder.json", (assets.prefabs() / "Folder.json").string(),
+       "cannot read the prefab file: is a directory"},
+  };
+  for (const Case& c : cases) {
     try {
-      LoadSceneFile(dir / name, dir / "prefabs");
-      ADD_FAILURE() << name << " loaded";
+      LoadSceneFile(c.scene, assets.prefabs());
+      ADD_FAILURE() << "accepted " << c.scene;
     } catch (const SceneError& e) {
-      EXPECT_EQ(e.file, (dir / name).string());
-      EXPECT_NE(e.reason.find("not a regular file"), std::string::npos) << e.reason;
+      EXPECT_EQ(e.file, c.file);
+      EXPECT_EQ(e.reason, c.reason);
     }
   }
-  try {
-    ParseScene(R"({"objects":[{"prefab":"Pipe"}]})", "scenes/Uses.json", dir / "prefabs");
-    ADD_FAILURE() << "a FIFO prefab loaded";
-  } catch (const SceneError& e) {
-    EXPECT_EQ(e.where, "/objects/0/prefab");
-    EXPECT_NE(e.reason.find("not a regular file"), std::string::npos) << e.reason;
-  }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -257,6 +257,42 @@ TEST_F(PhysicsWorldTest, ContactBeginsOnceAndAgainAfterLeaving) {
   EXPECT_TRUE(world.UpdateContacts().empty());
 }
 
+TEST_F(PhysicsWorldTest, ASweptTriggerCannotStepOverAThinBody) {
+  // A bullet's trigger (0.2 m) at 1.2 m a step, past a fox broadside (0.45 m wide, off the grid
+  // of steps) and on beyond a rock it never reaches.
+  const ColliderId fox = world.AddCollider(Kinematic(Box({0, 0, -5.4f}, {0.55f, 0.375f, 0.225f}, "Flesh")));
+  const ColliderId rock = world.AddCollider(Box({3, 0, -30}, glm::vec3(1.0f)));
+  for (bool swept : {false, true}) {
+    SCOPED_TRACE(swept ? "swept" : "not swept");
+    ColliderDef bullet = Kinematic(Sphere({0, 0, 0}, 0.2f, true));
+    bullet.swept = swept;
+    const ColliderId b = world.AddCollider(bullet);
+    std::vector<ContactBegin> seen;
+    for (int step = 1; step <= 20; ++step) {
+      world.SetTransform(b, {0, 0, -1.2f * step}, kIdentity);
+      for (const ContactBegin& c : world.UpdateContacts()) seen.push_back(c);
+    }
+    if (swept) EXPECT_EQ(seen, (std::vector<ContactBegin>{{b, fox}})) << "reported once, at the step that passed it";
+    else EXPECT_TRUE(seen.empty()) << "without the sweep the steps land either side of the body";
+    world.RemoveCollider(b);
+  }
+  (void)rock;
+}
+
+TEST_F(PhysicsWorldTest, ASweptTriggerReportsAnOverlapItEndsInOnce) {
+  const ColliderId deer = world.AddCollider(Box({0, 0, -3}, glm::vec3(1.0f), "Flesh"));
+  ColliderDef bullet = Kinematic(Sphere({0, 0, 0}, 0.2f, true));
+  bullet.swept = true;
+  const ColliderId b = world.AddCollider(bullet);
+  EXPECT_TRUE(world.UpdateContacts().empty());
+  world.SetTransform(b, {0, 0, -2.5f}, kIdentity);  // passes into the deer and stays inside
+  EXPECT_EQ(world.UpdateContacts(), (std::vector<ContactBegin>{{b, deer}}));
+  world.SetTransform(b, {0, 0, -3.5f}, kIdentity);
+  EXPECT_TRUE(world.UpdateContacts().empty()) << "still inside: no second report";
+  world.SetTransform(b, {0, 0, -9}, kIdentity);
+  EXPECT_TRUE(world.UpdateContacts().empty()) << "leaving is not a new contact";
+}
+
 TEST_F(PhysicsWorldTest, ContactNeedsRealPenetrationNotJustOverlappingBounds) {
   const ColliderId zone = world.AddCollider(Sphere({0, 0, 0}, 1.0f, true));
   // The box's nearest corner is 1.13 m from the centre, inside the sphere's bounds only.

@@ -24,6 +24,7 @@ struct Recorder {
     actions.clickInterstitial = [this] { calls.push_back("advert"); };
     actions.clickBanner = [this](int i) { calls.push_back("banner " + std::to_string(i)); };
     actions.clickSound = [this] { calls.push_back("click"); };
+    actions.chooseError = [this](int i) { calls.push_back("choose " + std::to_string(i)); };
   }
 };
 
@@ -94,6 +95,33 @@ TEST(ScreenOverlayRouting, EscapeClosesWhatIsUpAndOtherKeysStayOffTheGameUnderIt
     EXPECT_EQ(RouteOverlayKey(c.state, c.key, r.actions), c.taken) << c.what;
     EXPECT_EQ(r.calls, c.calls) << c.what;
   }
+}
+
+TEST(ScreenOverlayRouting, TheErrorPanelIsAboveAllAndOnlyItsButtonsAnswer) {
+  OverlayState s = WithBanners();
+  s.interstitial = true;
+  s.chooser = OverlayChooser{"Share Via", {"Mail"}};
+  s.error = OverlayError{"The game could not load GamePlay", "why", {"Back to menu", "Quit"}};
+  EXPECT_TRUE(OverlaysBlock(s));
+  Recorder r;
+  const UiRect quit = Centre(ErrorChoiceRect(*s.error, 1, kW, kH));
+  EXPECT_TRUE(RouteOverlayClick(s, kW, kH, quit.x, quit.y, r.actions));
+  const UiRect target = Centre(ChooserTargetRect(*s.chooser, 0, kW, kH));
+  EXPECT_TRUE(RouteOverlayClick(s, kW, kH, target.x, target.y, r.actions)) << "the chooser under it gets nothing";
+  EXPECT_TRUE(RouteOverlayKey(s, "Escape", r.actions)) << "an error needs an answer, not Escape";
+  EXPECT_TRUE(RouteOverlayKey(s, "Return", r.actions));
+  EXPECT_EQ(r.calls, (std::vector<std::string>{"click", "choose 1", "choose 0"}));
+  // The two buttons sit side by side inside the panel.
+  const UiRect panel = ErrorPanelRect(kW, kH), a = ErrorChoiceRect(*s.error, 0, kW, kH), b = ErrorChoiceRect(*s.error, 1, kW, kH);
+  EXPECT_LT(a.x + a.w, b.x);
+  EXPECT_GE(a.x, panel.x);
+  EXPECT_LE(b.x + b.w, panel.x + panel.w);
+}
+
+TEST(ScreenOverlayRouting, LongMessagesWrapAtSpacesAndInsidePaths) {
+  EXPECT_EQ(WrapText("one two three", 8), "one two\nthree");
+  EXPECT_EQ(WrapText("/a/very/long/path.json: x", 10), "/a/very/lo\nng/path.js\non: x");
+  EXPECT_EQ(WrapText("keep\nbreaks", 40), "keep\nbreaks");
 }
 
 TEST(ScreenOverlayRouting, MissingActionsAreSkipped) {
