@@ -154,6 +154,11 @@ MeshId Renderer::AddMesh(const MeshData& mesh) {
   return static_cast<MeshId>(meshes_.size());
 }
 
+void Renderer::UpdateMesh(MeshId id, const MeshData& data, bool indicesToo) {
+  if (id == 0 || id > meshes_.size()) throw std::out_of_range("Renderer: unknown mesh id");
+  meshes_[id - 1]->Update(data, indicesToo);
+}
+
 const Mesh& Renderer::MeshAt(MeshId id) const {
   if (id == 0 || id > meshes_.size()) throw std::out_of_range("Renderer: unknown mesh id");
   return *meshes_[id - 1];

@@ -36,6 +36,8 @@ class Renderer {
 
   // Mesh ids start at 1; 0 is never a valid mesh.
   MeshId AddMesh(const MeshData& mesh);
+  // Replaces a mesh's vertices (and its indices when `indicesToo`), for meshes posed each frame.
+  void UpdateMesh(MeshId mesh, const MeshData& data, bool indicesToo);
   // Splits the instances into `cellSize` ground chunks and uploads each once.
   InstanceSetId AddInstanceSet(MeshId mesh, std::span<const Instance> instances,
                                float cellSize = 48.0f);

@@ -13,8 +13,8 @@
 #include "platform/engine/Rendering.h"
 #include "platform/kit/Scatter.h"
 #include "platform/physics/Terrain.h"
-#include "platform/render/models/AnimalModel.h"
-#include "platform/render/models/AnimalPose.h"
+#include "platform/render/CameraMath.h"
+#include "platform/render/SkinnedAnimals.h"
 #include "platform/render/models/BloodSplash.h"
 #include "platform/render/models/BulletModel.h"
 #include "platform/render/models/GrassModel.h"
@@ -91,7 +91,8 @@ Animator* AnimatorNear(const SceneObject& o) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(Renderer& renderer) : renderer_(renderer) {}
+SceneRenderer::SceneRenderer(Renderer& renderer)
+    : renderer_(renderer), skinned_(std::make_unique<SkinnedAnimals>(renderer)) {}
 SceneRenderer::~SceneRenderer() = default;
 
 MeshId SceneRenderer::MeshFor(const std::string& model, int seed) {
@@ -134,19 +135,6 @@ MeshId SceneRenderer::MeshFor(const std::string& model, int seed) {
   const MeshId id = data.Empty() ? 0 : renderer_.AddMesh(data);
   meshes_[key] = id;
   return id;
-}
-
-const std::array<MeshId, kAnimalPartCount>& SceneRenderer::AnimalMeshes(Species species) {
-  if (auto it = animals_.find(species); it != animals_.end()) return it->second;
-  const AnimalParts parts = BuildAnimalParts(species);
-  std::array<MeshId, kAnimalPartCount> ids{};
-  for (std::size_t p = 0; p < kAnimalPartCount; ++p) {
-    // The four legs share one mesh, so they go out as one instanced call.
-    const bool laterLeg = p > static_cast<std::size_t>(AnimalPart::LegFrontLeft) &&
-                          p <= static_cast<std::size_t>(AnimalPart::LegBackRight);
-    ids[p] = laterLeg ? ids[static_cast<std::size_t>(AnimalPart::LegFrontLeft)] : renderer_.AddMesh(parts[p]);
-  }
-  return animals_.emplace(species, ids).first->second;
 }
 
 const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key) {
@@ -283,6 +271,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   }
 
   // Models.
+  const glm::mat4 viewProj = ProjectionMatrix(frame.camera) * ViewMatrix(frame.camera);
   std::unordered_map<std::uint64_t, double> bloodSeen;
   const double now = engine.time().time();
   for (ModelRenderer* m : c.models) {
@@ -313,20 +302,18 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
       } catch (const std::invalid_argument&) {
         continue;
       }
-      std::string state = "Idle";
-      float t = static_cast<float>(now);
+      SkinnedAnimals::Request req;
+      req.key = m->sequence();
+      req.species = species;
+      req.state = "Idle";
+      req.stateTime = static_cast<float>(now);
       if (Animator* a = AnimatorNear(o)) {
-        state = a->state().empty() ? "Idle" : a->state();
-        t = static_cast<float>(a->stateTime());
+        req.state = a->state().empty() ? "Idle" : a->state();
+        req.stateTime = static_cast<float>(a->stateTime());
       }
-      AnimalPartTransforms pose;
-      try {
-        pose = AnimalPose(species, state, t);
-      } catch (const std::invalid_argument&) {
-        pose = AnimalPose(species, AnimalState::Idle, t);
-      }
-      const auto& ids = AnimalMeshes(species);
-      for (std::size_t p = 0; p < kAnimalPartCount; ++p) frame.draws.push_back({ids[p], world * pose[p], tint});
+      req.world = world;
+      req.now = now;
+      if (const MeshId mesh = skinned_->Draw(req, frame.camera, viewProj)) frame.draws.push_back({mesh, world, tint});
       continue;
     }
     const MeshId mesh = MeshFor(m->model, m->seed);
@@ -343,6 +330,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     }
   }
   bloodStart_ = std::move(bloodSeen);
+  skinned_->EndFrame();
 
   if (panelDistance <= 0.0f) AddScatterSets(c.scatters, frame);
 

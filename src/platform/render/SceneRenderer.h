@@ -19,7 +19,6 @@
 #include "platform/engine/Handle.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiLayout.h"
-#include "platform/render/models/AnimalSpecies.h"
 #include "platform/render/models/WeatherParticles.h"
 
 namespace bw {
@@ -32,6 +31,8 @@ class Scatter;
 }  // namespace bw
 
 namespace bw::render {
+
+class SkinnedAnimals;
 
 struct SceneFrameInfo {
   bool hasCamera = false;
@@ -64,13 +65,12 @@ class SceneRenderer {
     std::vector<InstanceBatchDraw> batches;
   };
   MeshId MeshFor(const std::string& model, int seed);
-  const std::array<MeshId, models::kAnimalPartCount>& AnimalMeshes(models::Species s);
   const TerrainMeshes& TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key);
   void AddScatterSets(const std::vector<kit::Scatter*>& scatters, RenderFrame& frame);
 
   Renderer& renderer_;
   std::map<std::pair<std::string, int>, MeshId> meshes_;
-  std::map<models::Species, std::array<MeshId, models::kAnimalPartCount>> animals_;
+  std::unique_ptr<SkinnedAnimals> skinned_;
   std::map<std::tuple<uint32_t, int, float, float, float>, TerrainMeshes> terrains_;
   std::map<std::string, ScatterSets> scatters_;  // by the scene data that made them
   std::unique_ptr<models::WeatherParticles> snow_, rain_;

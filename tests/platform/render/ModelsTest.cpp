@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/render/GeometryChecks.h"
-#include "platform/render/models/AnimalModel.h"
 #include "platform/render/models/BulletModel.h"
 #include "platform/render/models/GrassModel.h"
 #include "platform/render/models/RifleModels.h"
@@ -42,14 +41,6 @@ std::vector<ModelCase> AllModels() {
   };
   for (RifleKind k : kAllRifles) {
     cases.push_back({std::string(RifleName(k)), [k] { return BuildRifle(k); }, 700, false});
-  }
-  for (Species s : kAllSpecies) {
-    cases.push_back({std::string(SpeciesName(s)),
-                     [s] { return BuildPosedAnimal(BuildAnimalParts(s), AnimalPose(s, AnimalState::IdleAlert, 0.0f)); },
-                     560, false});
-    cases.push_back({std::string(SpeciesName(s)) + " far",
-                     [s] { return BuildPosedAnimal(BuildAnimalParts(s, true), AnimalPose(s, AnimalState::Walk, 0.2f)); },
-                     220, false});
   }
   return cases;
 }

@@ -1,0 +1,101 @@
+// Per-frame animal posing: speed measurement, gait phase, level of detail and mesh upload.
+#include "platform/render/SkinnedAnimals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/render/Frustum.h"
+
+namespace bw::render {
+
+using namespace models;
+
+SkinnedAnimals::SkinnedAnimals(Renderer& renderer) : renderer_(renderer) {}
+
+const AnimalMotion& SkinnedAnimals::MotionFor(Species s) {
+  auto& m = motions_[s];
+  if (!m) m = std::make_unique<AnimalMotion>(s);
+  return *m;
+}
+
+const SkinnedMesh& SkinnedAnimals::BodyFor(Species s, AnimalLod lod) {
+  const auto key = std::make_pair(s, lod);
+  auto it = bodies_.find(key);
+  if (it == bodies_.end()) it = bodies_.emplace(key, BuildAnimalBody(s, lod)).first;
+  return it->second;
+}
+
+AnimalLod SkinnedAnimals::LodFor(Species species, float distance, const CameraDesc& camera) {
+  // Its size in pixels on screen: through a scope a far animal is big and gets the detail.
+  const float halfFov = std::tan(glm::radians(camera.fovYDegrees) * 0.5f);
+  const float pixels = PlanFor(species).farSize() / std::max(distance * halfFov, 1e-3f) * 0.5f *
+                       static_cast<float>(camera.viewport.height);
+  if (pixels > 320.0f) return AnimalLod::Near;
+  if (pixels > 90.0f) return AnimalLod::Mid;
+  return AnimalLod::Far;
+}
+
+MeshId SkinnedAnimals::Draw(const Request& r, const CameraDesc& camera, const glm::mat4& viewProj) {
+  Animal& a = animals_[r.key];
+  const glm::vec3 pos(r.world[3]);
+  // Ground speed from how far the animal went since the last frame, smoothed over a few frames.
+  if (a.lastTime >= 0.0 && r.now > a.lastTime) {
+    const float dt = static_cast<float>(r.now - a.lastTime);
+    const glm::vec2 moved(pos.x - a.lastPos.x, pos.z - a.lastPos.z);
+    const float measured = glm::length(moved) / dt;
+    a.speed = dt > 0.5f ? measured : glm::mix(a.speed, measured, std::min(1.0f, dt * 12.0f));
+  }
+  const float dt = a.lastTime >= 0.0 ? static_cast<float>(std::max(0.0, r.now - a.lastTime)) : 0.0f;
+  a.lastPos = pos;
+  a.lastTime = r.now;
+  a.seen = true;
+
+  AnimalState state = AnimalState::Idle;
+  try {
+    state = ParseAnimalState(r.state);
+  } catch (const std::invalid_argument&) {
+    state = AnimalState::Idle;
+  }
+  const AnimalMotion& motion = MotionFor(r.species);
+  // A moving state whose object stands still (a menu, a held frame) steps at its usual pace.
+  const float speed = a.speed > 0.05f ? a.speed : 0.0f;
+  a.phase = std::fmod(a.phase + dt * motion.CycleFor(state, speed).rate, 1000.0f);
+
+  const float size = PlanFor(r.species).farSize();
+  const Frustum frustum = Frustum::FromMatrix(viewProj);
+  if (!frustum.Intersects(pos + glm::vec3(0.0f, size * 0.4f, 0.0f), size * 1.2f)) return 0;
+
+  const AnimalLod lod = LodFor(r.species, glm::distance(camera.position, pos), camera);
+  if (a.mesh == 0) {
+    if (!pool_.empty()) {
+      a.mesh = pool_.back();
+      pool_.pop_back();
+    } else {
+      a.mesh = renderer_.AddMesh(BodyFor(r.species, lod).bind);
+    }
+    a.fresh = true;
+  }
+  const bool indices = a.fresh || lod != a.lod || r.species != a.species;
+  a.lod = lod;
+  a.species = r.species;
+  a.fresh = false;
+  const AnimalPose pose = motion.Pose(state, r.stateTime, speed, a.phase);
+  SkinMesh(BodyFor(r.species, lod), pose.skin, posed_);
+  renderer_.UpdateMesh(a.mesh, posed_, indices);
+  return a.mesh;
+}
+
+void SkinnedAnimals::EndFrame() {
+  for (auto it = animals_.begin(); it != animals_.end();) {
+    if (!it->second.seen) {
+      if (it->second.mesh) pool_.push_back(it->second.mesh);
+      it = animals_.erase(it);
+    } else {
+      it->second.seen = false;
+      ++it;
+    }
+  }
+}
+
+}  // namespace bw::render

@@ -1,0 +1,64 @@
+// SkinnedAnimals: the animals of the live scenes, posed and skinned each frame. Each animal (by
+// a caller's key, e.g. its ModelRenderer's sequence) gets its own dynamic GPU mesh, a level of
+// detail from its size on screen, and a gait phase integrated from how fast it really moves
+// over the ground, so its feet keep pace with it. Meshes of animals no longer drawn go back to
+// a pool at the end of the frame.
+// Depends on Renderer, Skinning, AnimalBody, AnimalMotion.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Renderer.h"
+#include "platform/render/models/AnimalBody.h"
+#include "platform/render/models/AnimalMotion.h"
+
+namespace bw::render {
+
+class SkinnedAnimals {
+ public:
+  explicit SkinnedAnimals(Renderer& renderer);
+
+  struct Request {
+    std::uint64_t key = 0;
+    models::Species species = models::Species::Deer;
+    std::string state;       // animator state name; unknown names stand idle
+    float stateTime = 0.0f;  // seconds in the state
+    glm::mat4 world{1.0f};   // the model's frame (the animal faces its local +Z)
+    double now = 0.0;        // game time, for the measured ground speed
+  };
+  // Poses and uploads one animal for this frame and returns the mesh to draw with `world`, or
+  // 0 when it is off screen. `camera` picks the level of detail; `viewProj` culls.
+  MeshId Draw(const Request& r, const CameraDesc& camera, const glm::mat4& viewProj);
+  // Releases the meshes of animals not drawn since the last call.
+  void EndFrame();
+  // The level of detail an animal of this species would get at `distance` metres.
+  static models::AnimalLod LodFor(models::Species species, float distance, const CameraDesc& camera);
+
+ private:
+  struct Animal {
+    MeshId mesh = 0;
+    models::AnimalLod lod = models::AnimalLod::Far;
+    models::Species species = models::Species::Deer;
+    bool fresh = true;  // the mesh has no indices of this animal yet
+    bool seen = false;
+    glm::vec3 lastPos{0.0f};
+    double lastTime = -1.0;
+    float speed = 0.0f, phase = 0.0f;
+  };
+  const models::AnimalMotion& MotionFor(models::Species s);
+  const SkinnedMesh& BodyFor(models::Species s, models::AnimalLod lod);
+
+  Renderer& renderer_;
+  std::map<models::Species, std::unique_ptr<models::AnimalMotion>> motions_;
+  std::map<std::pair<models::Species, models::AnimalLod>, SkinnedMesh> bodies_;
+  std::unordered_map<std::uint64_t, Animal> animals_;
+  std::vector<MeshId> pool_;
+  MeshData posed_;
+};
+
+}  // namespace bw::render
