@@ -23,6 +23,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Notices.h"
 #include "menu/MenuScenario.h"
 #include "services/ServicesScenario.h"
 
@@ -170,6 +171,9 @@ int RunApp(int argc, char** argv) {
   Engine engine(std::move(cfg));
   InstallPhysics(engine);
   RegisterAllTypes();
+  // Notices run on the app's unscaled clock, so a paused game still lets them expire.
+  Notices::ResetForTesting();
+  engine.AddSystem(SystemPhase::Input, [&engine] { Notices::AdvanceClock(engine.time().unscaledTime()); });
   std::unique_ptr<Sdks> sdks;
   try {
     sdks = std::make_unique<Sdks>(engine, o, dataDir, scripted);

@@ -71,6 +71,7 @@ void GameManager::Register(TypeRegistry& r) {
       .Field("LvlNumberTxt", &GameManager::LvlNumberTxt)
       .Field("KillCoinsTXt", &GameManager::KillCoinsTXt)
       .Field("LvlComTxt", &GameManager::LvlComTxt)
+      .ClassWide(&GameManager::instance)
       .Static("ZoomPress", &GameManager::ZoomPress)
       .Static("BulletCam", &GameManager::BulletCam)
       .Static("LastHit", &GameManager::LastHit)

@@ -9,6 +9,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Notices.h"
 
 namespace bw {
 
@@ -301,6 +302,23 @@ void ScenarioRunner::AddCoreCommands() {
   AddCommand("expect log", [](ScenarioRunner& r, const std::vector<Token>& a) {
     Need(a, 1, "expect log \"TEXT\"");
     if (!r.engine_.log().Contains(a[0].text)) throw ExpectationFailed("no such line");
+  });
+  AddCommand("notice", [](ScenarioRunner&, const std::vector<Token>& a) {
+    Need(a, 1, "notice \"TEXT\"");
+    Notices::ShowSticky("scenario", a[0].text);
+  });
+  AddCommand("expect notice", [](ScenarioRunner&, const std::vector<Token>& a) {
+    Need(a, 1, "expect notice \"TEXT\"|none");
+    const std::vector<Notice> shown = Notices::Visible();
+    std::string seen;
+    for (const Notice& n : shown) seen += (seen.empty() ? "\"" : ", \"") + n.text + "\"";
+    if (!a[0].quoted && a[0].text == "none") {
+      if (!shown.empty()) throw ExpectationFailed(seen);
+      return;
+    }
+    for (const Notice& n : shown)
+      if (n.text == a[0].text) return;
+    throw ExpectationFailed(shown.empty() ? "no notice" : seen);
   });
   AddCommand("expect position", [](ScenarioRunner& r, const std::vector<Token>& a) {
     Need(a, 4, "expect position TYPE.FIELD[I] X Y Z");
