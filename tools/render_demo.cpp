@@ -347,6 +347,7 @@ int main(int argc, char** argv) {
     frame.draws.clear();
     frame.transparentDraws.clear();
     frame.particles.clear();
+    frame.shadows.clear();
     frame.viewModel.draws.clear();
     frame.ui.Clear();
     if (!skipped("terrain")) {
@@ -373,7 +374,12 @@ int main(int argc, char** argv) {
         req.stateTime = !o.closeSpecies.empty() ? o.time : a.state == AnimalState::Die ? std::min(t, 1.2f) : t + a.timeOffset;
         req.world = glm::rotate(glm::translate(glm::mat4(1.0f), a.position), a.heading, glm::vec3(0, 1, 0));
         req.now = t;
-        if (const MeshId m = skinned.Draw(req, frame.camera, viewProj)) frame.draws.push_back({m, req.world, glm::vec4(1.0f)});
+        Instance shadow;
+        if (const MeshId m = skinned.Draw(req, frame.camera, viewProj, &shadow)) {
+          frame.draws.push_back({m, req.world, glm::vec4(1.0f)});
+          shadow.tint.a = 0.5f;
+          frame.shadows.push_back(shadow);
+        }
       }
       skinned.EndFrame();
     }

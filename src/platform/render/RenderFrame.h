@@ -93,6 +93,9 @@ struct RenderFrame {
   std::vector<MeshDraw> draws;             // opaque world meshes
   std::vector<InstanceBatchDraw> batches;  // trees, rocks, grass
   std::vector<ParticleBatch> particles;
+  // Contact shadows: soft dark discs laid on the ground under animals. Each model matrix places
+  // a unit disc (radius 1 in its XZ plane); the tint's alpha is how dark its centre gets.
+  std::vector<Instance> shadows;
   std::vector<MeshDraw> transparentDraws;  // blended after opaque work, in this order
   ViewModel viewModel;
   // Camera-mode canvases: drawn first as the backdrop (the sky is left out), so the models in

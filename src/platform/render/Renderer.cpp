@@ -33,7 +33,8 @@ uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uToLight;
 uniform vec3 uLightColour;
-uniform vec3 uAmbient;
+uniform vec3 uSkyLight;
+uniform vec3 uGroundLight;
 uniform vec2 uFog;
 uniform vec3 uFogColour;
 out vec3 vColour;
@@ -42,10 +43,12 @@ void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
   vec3 n = normalize(mat3(model) * aNormal);
-  float diffuse = max(dot(n, uToLight), 0.0);
-  // Sky light from above, a little bounce from the ground below.
-  vec3 ambient = uAmbient * (0.7 + 0.3 * n.y);
-  vec3 lit = aColour * aTint.rgb * (ambient + uLightColour * diffuse);
+  float ndl = dot(n, uToLight);
+  // The sun, wrapped a little past the terminator so a shadowed side keeps some shape; the
+  // sky's light from above fading to the ground's dimmer bounce below.
+  float sun = mix(max(ndl, 0.0), max((ndl + 0.35) / 1.35, 0.0), 0.3);
+  vec3 hemi = mix(uGroundLight, uSkyLight, 0.5 + 0.5 * n.y);
+  vec3 lit = aColour * aTint.rgb * (hemi + uLightColour * sun);
   float dist = length(world.xyz - uCameraPos);
   float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   vColour = mix(lit, uFogColour, fog * fog * (3.0 - 2.0 * fog));
@@ -102,6 +105,60 @@ void main() {
 }
 )";
 
+// Contact shadows darken what is already drawn (multiplied in), strongest at the disc's centre
+// and fading with the fog, so they cost one cheap pass over a few small discs.
+constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec3 aColour;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aTint;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec2 uFog;
+out float vShade;
+void main() {
+  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
+  float fog = clamp((length(world.xyz - uCameraPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  vShade = 1.0 - aTint.a * aColour.r * (1.0 - fog);
+  gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kShadowFragment = R"(
+in float vShade;
+out vec4 fragColour;
+void main() {
+  fragColour = vec4(vShade, vShade, vShade, 1.0);
+}
+)";
+
+// A unit disc in XZ: full darkness at the centre easing to none at the rim.
+MeshData BuildShadowDisc() {
+  constexpr int kSegments = 14;
+  MeshData m;
+  MeshVertex c;
+  c.colour = glm::vec3(1.0f);
+  m.vertices.push_back(c);
+  for (float r : {0.6f, 1.0f}) {
+    for (int i = 0; i < kSegments; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / kSegments;
+      MeshVertex v;
+      v.position = {r * std::cos(a), 0.0f, r * std::sin(a)};
+      v.colour = glm::vec3(r < 0.9f ? 0.65f : 0.0f);
+      m.vertices.push_back(v);
+    }
+  }
+  for (std::uint32_t i = 0; i < kSegments; ++i) {
+    const std::uint32_t a = 1 + i, b = 1 + (i + 1) % kSegments;
+    m.indices.insert(m.indices.end(), {0, b, a});
+    m.indices.insert(m.indices.end(), {a, b, b + kSegments, a, b + kSegments, a + kSegments});
+  }
+  return m;
+}
+
 // A dome from just below the horizon to the zenith, fine enough for a smooth gradient at vertex
 // rate. Below its rim the clear colour (the fog colour) shows, and terrain covers it anyway; the
 // rim sits only a few degrees down because every dome pixel the ground paints over is wasted.
@@ -145,6 +202,8 @@ constexpr double kViewModelDepth = 0.02;
 Renderer::Renderer(const UiFonts& fonts)
     : world_(std::make_unique<ShaderProgram>(kWorldVertex, kWorldFragment)),
       sky_(std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment)),
+      shadow_(std::make_unique<ShaderProgram>(kShadowVertex, kShadowFragment)),
+      shadowDisc_(std::make_unique<Mesh>(BuildShadowDisc())),
       ui_(std::make_unique<UiRenderer>(fonts)),
       skyDome_(std::make_unique<Mesh>(BuildSkyDome())),
       sunDisc_(std::make_unique<Mesh>(BuildSunDisc())) {}
@@ -185,7 +244,11 @@ void Renderer::SetWorldUniforms(const RenderFrame& frame, const glm::mat4& viewP
   world_->Set("uCameraPos", frame.camera.position);
   world_->Set("uToLight", -glm::normalize(frame.light.direction));
   world_->Set("uLightColour", frame.light.colour);
-  world_->Set("uAmbient", frame.light.ambient);
+  // The sky lights from above with a touch of its own colour; the ground bounces back less,
+  // warmed by the grass and soil, so undersides are darker than tops.
+  const glm::vec3 skyTint = glm::mix(glm::vec3(1.0f), frame.sky.zenith / std::max(0.05f, glm::dot(frame.sky.zenith, glm::vec3(1.0f / 3.0f))), 0.25f);
+  world_->Set("uSkyLight", frame.light.ambient * skyTint * 1.12f);
+  world_->Set("uGroundLight", frame.light.ambient * glm::vec3(0.62f, 0.6f, 0.5f) + frame.light.colour * 0.05f);
   world_->Set("uFog", glm::vec2(frame.fog.start, frame.fog.end));
   world_->Set("uFogColour", frame.fog.colour);
 }
@@ -241,6 +304,31 @@ void Renderer::DrawSky(const RenderFrame& frame, const glm::mat4& viewProj) {
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::DrawShadows(const RenderFrame& frame, const glm::mat4& viewProj) {
+  if (frame.shadows.empty()) return;
+  shadow_->Use();
+  shadow_->Set("uViewProj", viewProj);
+  shadow_->Set("uCameraPos", frame.camera.position);
+  shadow_->Set("uFog", glm::vec2(frame.fog.start, frame.fog.end));
+  if (!shadowBuffer_) shadowBuffer_ = std::make_unique<InstanceBuffer>(*shadowDisc_, frame.shadows);
+  else shadowBuffer_->Update(frame.shadows);
+  // Multiplied over the ground, tested but not written, pulled towards the eye so the disc
+  // lying on the ground wins the depth test against it.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_DST_COLOR, GL_ZERO);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-2.0f, -4.0f);
+  shadowBuffer_->Draw();
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  ++stats_.drawCalls;
+  stats_.instancesDrawn += static_cast<long long>(frame.shadows.size());
 }
 
 void Renderer::Draw(const RenderFrame& frame) {
@@ -377,6 +465,7 @@ void Renderer::Draw(const RenderFrame& frame) {
     stats_.triangles += static_cast<long long>(MeshAt(mesh).IndexCount() / 3) * static_cast<long long>(scratch_.size());
   }
 
+  DrawShadows(frame, viewProj);
   // Particles and blended draws share the world shader.
   SetWorldUniforms(frame, viewProj);
   while (particleBuffers_.size() < frame.particles.size()) particleBuffers_.push_back(nullptr);

@@ -62,6 +62,7 @@ class Renderer {
   void SetWorldUniforms(const RenderFrame& frame, const glm::mat4& viewProj);
   void DrawSingle(const MeshDraw& draw);
   void DrawSky(const RenderFrame& frame, const glm::mat4& viewProj);
+  void DrawShadows(const RenderFrame& frame, const glm::mat4& viewProj);
 
   std::vector<std::unique_ptr<Mesh>> meshes_;
   std::vector<InstanceSet> sets_;
@@ -69,6 +70,9 @@ class Renderer {
   std::vector<MeshId> particleMeshes_;
   std::unique_ptr<ShaderProgram> world_;
   std::unique_ptr<ShaderProgram> sky_;
+  std::unique_ptr<ShaderProgram> shadow_;
+  std::unique_ptr<Mesh> shadowDisc_;
+  std::unique_ptr<InstanceBuffer> shadowBuffer_;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<Mesh> skyDome_;
   std::unique_ptr<Mesh> sunDisc_;

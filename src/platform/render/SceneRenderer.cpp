@@ -179,6 +179,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   frame.draws.clear();
   frame.batches.clear();
   frame.particles.clear();
+  frame.shadows.clear();
   frame.transparentDraws.clear();
   frame.viewModel.draws.clear();
   frame.underlay.Clear();
@@ -272,6 +273,11 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
 
   // Models.
   const glm::mat4 viewProj = ProjectionMatrix(frame.camera) * ViewMatrix(frame.camera);
+  // Contact shadows are as dark as the sun is strong against the sky: crisp on a clear day,
+  // faint under cloud.
+  const float sunShare = glm::dot(frame.light.colour, glm::vec3(1.0f / 3.0f)) /
+                         std::max(0.05f, glm::dot(frame.light.colour + frame.light.ambient, glm::vec3(1.0f / 3.0f)));
+  const float shadowStrength = std::clamp(0.15f + 0.55f * sunShare, 0.2f, 0.6f);
   std::unordered_map<std::uint64_t, double> bloodSeen;
   const double now = engine.time().time();
   for (ModelRenderer* m : c.models) {
@@ -313,7 +319,12 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
       }
       req.world = world;
       req.now = now;
-      if (const MeshId mesh = skinned_->Draw(req, frame.camera, viewProj)) frame.draws.push_back({mesh, world, tint});
+      Instance shadow;
+      if (const MeshId mesh = skinned_->Draw(req, frame.camera, viewProj, &shadow)) {
+        frame.draws.push_back({mesh, world, tint});
+        shadow.tint.a = shadowStrength;
+        frame.shadows.push_back(shadow);
+      }
       continue;
     }
     const MeshId mesh = MeshFor(m->model, m->seed);

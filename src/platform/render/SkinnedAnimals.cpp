@@ -7,6 +7,8 @@
 
 #include "platform/render/Frustum.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace bw::render {
 
 using namespace models;
@@ -36,7 +38,7 @@ AnimalLod SkinnedAnimals::LodFor(Species species, float distance, const CameraDe
   return AnimalLod::Far;
 }
 
-MeshId SkinnedAnimals::Draw(const Request& r, const CameraDesc& camera, const glm::mat4& viewProj) {
+MeshId SkinnedAnimals::Draw(const Request& r, const CameraDesc& camera, const glm::mat4& viewProj, Instance* shadow) {
   Animal& a = animals_[r.key];
   const glm::vec3 pos(r.world[3]);
   // Ground speed from how far the animal went since the last frame, smoothed over a few frames.
@@ -83,6 +85,15 @@ MeshId SkinnedAnimals::Draw(const Request& r, const CameraDesc& camera, const gl
   const AnimalPose pose = motion.Pose(state, r.stateTime, speed, a.phase);
   SkinMesh(BodyFor(r.species, lod), pose.skin, posed_);
   renderer_.UpdateMesh(a.mesh, posed_, indices);
+  if (shadow) {
+    // Under the middle of the body, wherever the pose has put it, just over the ground.
+    const BodyPlan& plan = PlanFor(r.species);
+    const glm::vec3 c(pose.global[B(Bone::Spine)][3]);
+    const float lying = 1.0f - std::fabs(pose.global[B(Bone::Spine)][1].y);
+    const glm::vec3 radii(plan.width * (1.5f + 2.0f * lying) + 0.05f, 1.0f, plan.bodyLength * 0.5f + plan.hipGirth + 0.1f);
+    shadow->model = r.world * glm::scale(glm::translate(glm::mat4(1.0f), {c.x, 0.03f, c.z}), radii);
+    shadow->tint = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+  }
   return a.mesh;
 }
 

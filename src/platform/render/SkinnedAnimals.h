@@ -32,8 +32,10 @@ class SkinnedAnimals {
     double now = 0.0;        // game time, for the measured ground speed
   };
   // Poses and uploads one animal for this frame and returns the mesh to draw with `world`, or
-  // 0 when it is off screen. `camera` picks the level of detail; `viewProj` culls.
-  MeshId Draw(const Request& r, const CameraDesc& camera, const glm::mat4& viewProj);
+  // 0 when it is off screen. `camera` picks the level of detail; `viewProj` culls. `shadow`,
+  // when given, receives the contact shadow disc under the body as posed (for
+  // RenderFrame::shadows; its alpha is left for the caller's light).
+  MeshId Draw(const Request& r, const CameraDesc& camera, const glm::mat4& viewProj, Instance* shadow = nullptr);
   // Releases the meshes of animals not drawn since the last call.
   void EndFrame();
   // The level of detail an animal of this species would get at `distance` metres.
