@@ -137,13 +137,32 @@ MeshId SceneRenderer::MeshFor(const std::string& model, int seed) {
   return id;
 }
 
-const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key) {
+const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<uint32_t, int, float, float, float>& def5,
+                                                             const std::vector<kit::Scatter*>& scatters,
+                                                             const glm::vec3& offset) {
+  // The ground darkens under the trees and rocks scattered on it, so the scatters are part of
+  // what makes the meshes.
+  std::string shadeKey;
+  for (const kit::Scatter* s : scatters) shadeKey += ScatterKey(*s) + ";";
+  const auto key = std::make_pair(def5, shadeKey);
   if (auto it = terrains_.find(key); it != terrains_.end()) return it->second;
   physics::HeightfieldDef def;
-  std::tie(def.seed, def.resolution, def.size, def.height, def.roughness) = key;
+  std::tie(def.seed, def.resolution, def.size, def.height, def.roughness) = def5;
   const physics::Heightfield field(def);
   TerrainMeshes out;
   TerrainStyle style;
+  std::vector<GroundShade> shades;
+  for (const kit::Scatter* s : scatters) {
+    const bool conifer = s->model == "tree.conifer", broadleaf = s->model == "tree.broadleaf";
+    const bool tree = s->model.rfind("tree.", 0) == 0, rock = s->model == "rock";
+    if (!tree && !rock) continue;
+    for (const kit::ScatterInstance& p : s->instances()) {
+      const bool wide = broadleaf || (!conifer && tree && p.variant == 2);
+      const float radius = (rock ? 1.1f : wide ? 3.4f : 2.7f) * p.scale;
+      shades.push_back({p.position.x - offset.x, p.position.z - offset.z, radius, rock ? 0.22f : 0.32f});
+    }
+  }
+  if (!shades.empty()) style.shade = BuildShadeGrid(field, shades);
   const float level = field.MinHeight() + (field.MaxHeight() - field.MinHeight()) * 0.12f;
   const int cells = field.Resolution() - 1;
   const bool aligned = cells % 2 == 0;
@@ -249,7 +268,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
 
   // Terrain.
   auto addTerrain = [&](const physics::HeightfieldDef& d, const glm::vec3& offset) {
-    const TerrainMeshes& t = TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness});
+    const TerrainMeshes& t = TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness}, c.scatters, offset);
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), offset);
     for (const TerrainMeshes::Tile& tile : t.tiles) {
       const Aabb moved{tile.bounds.min + offset, tile.bounds.max + offset};
@@ -362,13 +381,17 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   return layout;
 }
 
+std::string SceneRenderer::ScatterKey(const kit::Scatter& s) {
+  // Equal scene data makes equal placements, so a reloaded level reuses its GPU copies.
+  return s.model + "|" + std::to_string(s.seed) + "|" + std::to_string(s.count) + "|" +
+         (s.instances().empty() ? std::string("-") : std::to_string(s.instances().front().position.x)) + "|" +
+         std::to_string(s.instances().size());
+}
+
 void SceneRenderer::AddScatterSets(const std::vector<kit::Scatter*>& scatters, RenderFrame& frame) {
   for (kit::Scatter* s : scatters) {
     if (s->instances().empty()) continue;
-    // Equal scene data makes equal placements, so a reloaded level reuses its GPU copies.
-    const std::string key = s->model + "|" + std::to_string(s->seed) + "|" + std::to_string(s->count) + "|" +
-                            std::to_string(s->instances().front().position.x) + "|" +
-                            std::to_string(s->instances().size());
+    const std::string key = ScatterKey(*s);
     auto it = scatters_.find(key);
     if (it == scatters_.end()) {
       ScatterSets sets;

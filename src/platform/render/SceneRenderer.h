@@ -65,13 +65,15 @@ class SceneRenderer {
     std::vector<InstanceBatchDraw> batches;
   };
   MeshId MeshFor(const std::string& model, int seed);
-  const TerrainMeshes& TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key);
+  const TerrainMeshes& TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key,
+                                  const std::vector<kit::Scatter*>& scatters, const glm::vec3& offset);
+  static std::string ScatterKey(const kit::Scatter& s);
   void AddScatterSets(const std::vector<kit::Scatter*>& scatters, RenderFrame& frame);
 
   Renderer& renderer_;
   std::map<std::pair<std::string, int>, MeshId> meshes_;
   std::unique_ptr<SkinnedAnimals> skinned_;
-  std::map<std::tuple<uint32_t, int, float, float, float>, TerrainMeshes> terrains_;
+  std::map<std::pair<std::tuple<uint32_t, int, float, float, float>, std::string>, TerrainMeshes> terrains_;
   std::map<std::string, ScatterSets> scatters_;  // by the scene data that made them
   std::unique_ptr<models::WeatherParticles> snow_, rain_;
   MeshId snowMesh_ = 0, rainMesh_ = 0, bloodMesh_ = 0;
