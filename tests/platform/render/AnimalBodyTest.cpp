@@ -3,6 +3,7 @@
 // triangle budget, and set apart from the others by its outline.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <numeric>
 #include <string>
@@ -82,19 +83,31 @@ TEST(AnimalBody, LevelsOfDetailKeepToTheirBudgets) {
   }
 }
 
-TEST(AnimalBody, SpeciesDifferInOutline) {
-  // Height and breadth over length, and height itself: no two of the level's species share all.
-  std::vector<std::pair<std::string, glm::vec3>> sizes;
-  for (Species s : {Species::Deer, Species::Boar, Species::Wolf, Species::Bear, Species::Fox, Species::Moose}) {
-    const Aabb b = BuildAnimalBody(s, AnimalLod::Far).bind.Bounds();
-    sizes.push_back({std::string(SpeciesName(s)), b.max - b.min});
+// The side-on outline: the top of the animal in eight slices from tail to nose, as a share of
+// its height.
+std::array<float, 8> Profile(const MeshData& m) {
+  const Aabb b = m.Bounds();
+  std::array<float, 8> top{};
+  for (const MeshVertex& v : m.vertices) {
+    const int k = std::min(7, static_cast<int>((v.position.z - b.min.z) / (b.max.z - b.min.z) * 8.0f));
+    top[static_cast<std::size_t>(k)] = std::max(top[static_cast<std::size_t>(k)], v.position.y / b.max.y);
   }
-  for (std::size_t i = 0; i < sizes.size(); ++i) {
-    for (std::size_t j = i + 1; j < sizes.size(); ++j) {
-      const glm::vec3 a = sizes[i].second, b = sizes[j].second;
-      const float ratio = std::fabs(a.y / a.z - b.y / b.z), breadth = std::fabs(a.x / a.z - b.x / b.z);
-      const float height = std::fabs(a.y - b.y) / std::max(a.y, b.y);
-      EXPECT_TRUE(ratio > 0.08f || breadth > 0.08f || height > 0.15f) << sizes[i].first << " and " << sizes[j].first;
+  return top;
+}
+
+TEST(AnimalBody, SpeciesDifferInOutline) {
+  // Seen side-on at a distance (the far mesh), every pair of the levels' species differs in the
+  // shape of its outline or clearly in size.
+  const Species onLevels[] = {Species::Deer, Species::Boar, Species::Wolf, Species::Bear, Species::Fox, Species::Moose};
+  for (std::size_t i = 0; i < 6; ++i) {
+    for (std::size_t j = i + 1; j < 6; ++j) {
+      const MeshData a = BuildAnimalBody(onLevels[i], AnimalLod::Far).bind, b = BuildAnimalBody(onLevels[j], AnimalLod::Far).bind;
+      const std::array<float, 8> pa = Profile(a), pb = Profile(b);
+      float shape = 0.0f;
+      for (std::size_t k = 0; k < 8; ++k) shape += std::fabs(pa[k] - pb[k]);
+      const float size = std::max(a.Bounds().max.y, b.Bounds().max.y) / std::min(a.Bounds().max.y, b.Bounds().max.y);
+      EXPECT_TRUE(shape > 0.6f || size > 1.4f)
+          << SpeciesName(onLevels[i]) << " and " << SpeciesName(onLevels[j]) << ": shape " << shape << ", size " << size;
     }
   }
 }

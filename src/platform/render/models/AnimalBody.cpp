@@ -409,6 +409,10 @@ SkinnedMesh BuildAnimalBody(Species species, AnimalLod lod) {
   AddTail(b, p, s, d);
   if (d.eyes) AddEyes(b, p, s);
   AddHeadgear(b, p, s, d);
+  // Soles and hooves end flat on the ground rather than dipping through it.
+  for (std::size_t i = 0; i < b.mesh.bind.vertices.size(); ++i) {
+    if (b.piece[i] == Piece::Leg) b.mesh.bind.vertices[i].position.y = std::max(b.mesh.bind.vertices[i].position.y, 0.0f);
+  }
   RecomputeSmoothNormals(b.mesh.bind);
   for (std::size_t i = 0; i < b.mesh.bind.vertices.size(); ++i) {
     MeshVertex& v = b.mesh.bind.vertices[i];
