@@ -5,10 +5,16 @@
 // so it stops where it is, and `deathState` plays when set), then the hook OnKilled.
 // The kit never destroys the creature or its object: a game may keep it for as long as it likes.
 // ApplyDamage has no guard: a fault in OnKilled travels to whoever dealt the damage.
+// Wounds: the hit routine records where each shot struck a living creature, and a wounded
+// creature leaves blood on the ground every stride or so; both are for drawing (a mark on the
+// coat, a spray, a trail) and change nothing else.
 // Depends on: engine Component, Animator; AnimalAI.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
 
 #include "platform/engine/Component.h"
 
@@ -32,6 +38,21 @@ class CreatureDamage : public Component {
   void ApplyDamage(float amount);
 
   bool alive() const { return hitPoints > 0.0f; }
+
+  struct Wound {
+    Vec3 local{0.0f};      // where it struck, in this object's own frame
+    Vec3 outward{0.0f};    // the struck surface's outward normal, world
+    double time = 0.0;     // game time of the hit
+  };
+  // Records a hit at a world point (the hit routine calls this for shots that strike a living
+  // creature). Keeps the newest kMaxWounds.
+  void AddWound(const Vec3& worldPoint, const Vec3& outward);
+  const std::vector<Wound>& wounds() const { return wounds_; }
+  // World points on the ground where blood has dropped, oldest first (at most kMaxTrail).
+  const std::vector<Vec3>& bloodTrail() const { return trail_; }
+  static constexpr std::size_t kMaxWounds = 6, kMaxTrail = 40;
+
+  void OnUpdate() override;
   // The creature's AI: on this object, else nullptr.
   AnimalAI* ai() const;
 
@@ -42,6 +63,9 @@ class CreatureDamage : public Component {
  private:
   void React();
   void HandleDeath();
+
+  std::vector<Wound> wounds_;
+  std::vector<Vec3> trail_;
 };
 
 }  // namespace bw::kit

@@ -93,8 +93,9 @@ struct RenderFrame {
   std::vector<MeshDraw> draws;             // opaque world meshes
   std::vector<InstanceBatchDraw> batches;  // trees, rocks, grass
   std::vector<ParticleBatch> particles;
-  // Contact shadows: soft dark discs laid on the ground under animals. Each model matrix places
-  // a unit disc (radius 1 in its XZ plane); the tint's alpha is how dark its centre gets.
+  // Ground marks multiplied onto what is drawn: contact shadows under animals, blood. Each model
+  // matrix places a unit disc (radius 1 in its XZ plane); the ground at its centre turns towards
+  // the tint's colour by the tint's alpha (black for a shadow).
   std::vector<Instance> shadows;
   std::vector<MeshDraw> transparentDraws;  // blended after opaque work, in this order
   ViewModel viewModel;

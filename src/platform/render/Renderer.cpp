@@ -105,8 +105,8 @@ void main() {
 }
 )";
 
-// Contact shadows darken what is already drawn (multiplied in), strongest at the disc's centre
-// and fading with the fog, so they cost one cheap pass over a few small discs.
+// Contact shadows (and blood on the ground) darken what is already drawn (multiplied in),
+// strongest at the disc's centre and fading with the fog: one cheap pass over a few small discs.
 constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec3 aColour;
@@ -118,20 +118,22 @@ layout(location = 7) in vec4 aTint;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec2 uFog;
-out float vShade;
+out vec3 vShade;
 void main() {
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
   float fog = clamp((length(world.xyz - uCameraPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  vShade = 1.0 - aTint.a * aColour.r * (1.0 - fog);
+  // The tint's colour is what the ground turns to at full strength: black for a shadow, dark
+  // red for blood.
+  vShade = mix(vec3(1.0), aTint.rgb, aTint.a * aColour.r * (1.0 - fog));
   gl_Position = uViewProj * world;
 }
 )";
 
 constexpr const char* kShadowFragment = R"(
-in float vShade;
+in vec3 vShade;
 out vec4 fragColour;
 void main() {
-  fragColour = vec4(vShade, vShade, vShade, 1.0);
+  fragColour = vec4(vShade, 1.0);
 }
 )";
 

@@ -11,8 +11,10 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
+#include "platform/kit/CreatureDamage.h"
 #include "platform/kit/Scatter.h"
 #include "platform/physics/Terrain.h"
+#include "platform/render/BloodEffects.h"
 #include "platform/render/CameraMath.h"
 #include "platform/render/SkinnedAnimals.h"
 #include "platform/render/models/BloodSplash.h"
@@ -44,6 +46,7 @@ struct Collected {
   std::vector<Terrain*> terrains;
   std::vector<ModelRenderer*> models;
   std::vector<kit::Scatter*> scatters;
+  std::vector<kit::CreatureDamage*> creatures;
   std::vector<Canvas*> canvases;
   bool snowObject = false, rainObject = false;
 };
@@ -64,6 +67,7 @@ void Collect(SceneObject& o, Collected& out) {
     else if (auto* t = dynamic_cast<Terrain*>(c)) out.terrains.push_back(t);
     else if (auto* m = dynamic_cast<ModelRenderer*>(c)) out.models.push_back(m);
     else if (auto* s = dynamic_cast<kit::Scatter*>(c)) out.scatters.push_back(s);
+    else if (auto* cd = dynamic_cast<kit::CreatureDamage*>(c)) out.creatures.push_back(cd);
     else if (auto* cv = dynamic_cast<Canvas*>(c)) out.canvases.push_back(cv);
   }
   // The level's weather objects ("Weather/Snow", "Weather/Rain") mean falling snow or rain.
@@ -338,11 +342,19 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
       }
       req.world = world;
       req.now = now;
+      kit::CreatureDamage* creature = o.GetComponent<kit::CreatureDamage>();
+      if (!creature && o.parent()) creature = o.parent()->GetComponent<kit::CreatureDamage>();
+      if (creature) {
+        const glm::mat4 toModel = glm::inverse(world) * creature->gameObject().worldMatrix();
+        for (const kit::CreatureDamage::Wound& w : creature->wounds()) req.wounds.push_back(glm::vec3(toModel * glm::vec4(w.local, 1.0f)));
+      }
       Instance shadow;
       if (const MeshId mesh = skinned_->Draw(req, frame.camera, viewProj, &shadow)) {
         frame.draws.push_back({mesh, world, tint});
         shadow.tint.a = shadowStrength;
         frame.shadows.push_back(shadow);
+        // The pool of a kill gathers under the body, wherever it came to lie.
+        if (creature) bloodPools_[creature->sequence()] = glm::vec3(world * glm::vec4(skinned_->BodyOnGround(req.key), 1.0f));
       }
       continue;
     }
@@ -361,6 +373,21 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   }
   bloodStart_ = std::move(bloodSeen);
   skinned_->EndFrame();
+
+  // Wounds: sprays for fresh hits, drops along a wounded animal's trail and a pool after a kill.
+  if (panelDistance <= 0.0f) {
+    std::vector<Instance> spray;
+    std::unordered_map<std::uint64_t, glm::vec3> pools;
+    for (kit::CreatureDamage* cd : c.creatures) {
+      AppendWoundSprays(*cd, now, spray);
+      auto it = bloodPools_.find(cd->sequence());
+      const glm::vec3 rest = it != bloodPools_.end() ? it->second : cd->gameObject().position();
+      pools[cd->sequence()] = rest;
+      AppendBloodOnGround(*cd, rest, now, frame.shadows);
+    }
+    bloodPools_ = std::move(pools);
+    if (!spray.empty()) frame.particles.push_back({MeshFor("blood", 0), std::move(spray)});
+  }
 
   if (panelDistance <= 0.0f) AddScatterSets(c.scatters, frame);
 

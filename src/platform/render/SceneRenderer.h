@@ -73,6 +73,7 @@ class SceneRenderer {
   Renderer& renderer_;
   std::map<std::pair<std::string, int>, MeshId> meshes_;
   std::unique_ptr<SkinnedAnimals> skinned_;
+  std::unordered_map<std::uint64_t, glm::vec3> bloodPools_;  // by creature: where its body lies
   std::map<std::pair<std::tuple<uint32_t, int, float, float, float>, std::string>, TerrainMeshes> terrains_;
   std::map<std::string, ScatterSets> scatters_;  // by the scene data that made them
   std::unique_ptr<models::WeatherParticles> snow_, rain_;

@@ -83,18 +83,50 @@ MeshId SkinnedAnimals::Draw(const Request& r, const CameraDesc& camera, const gl
   a.species = r.species;
   a.fresh = false;
   const AnimalPose pose = motion.Pose(state, r.stateTime, speed, a.phase);
-  SkinMesh(BodyFor(r.species, lod), pose.skin, posed_);
+  const SkinnedMesh& body = BodyFor(r.species, lod);
+  SkinMesh(body, pose.skin, posed_);
+  // A new wound is pinned to the coat where it struck the body as posed now, so the mark rides
+  // on with the skin; then every mark darkens the coat around it.
+  while (a.marks.size() < r.wounds.size()) {
+    const glm::vec3 w = r.wounds[a.marks.size()];
+    std::size_t best = 0;
+    float bestD = 1e30f;
+    for (std::size_t i = 0; i < posed_.vertices.size(); ++i) {
+      const float d = glm::distance(posed_.vertices[i].position, w);
+      if (d < bestD) bestD = d, best = i;
+    }
+    a.marks.push_back(posed_.vertices.empty() ? w : body.bind.vertices[best].position);
+  }
+  if (!a.marks.empty()) {
+    const float radius = 0.035f + 0.05f * PlanFor(r.species).farSize() / 2.0f;
+    for (std::size_t i = 0; i < posed_.vertices.size(); ++i) {
+      const glm::vec3 p = body.bind.vertices[i].position;
+      for (const glm::vec3& m : a.marks) {
+        const float d = glm::distance(p, m) / radius;
+        if (d >= 1.0f) continue;
+        // A dark wet centre in a redder smear that runs down the coat.
+        const float k = (1.0f - d * d) * (p.y < m.y ? 1.0f : 0.75f);
+        posed_.vertices[i].colour = glm::mix(posed_.vertices[i].colour, d < 0.35f ? glm::vec3(0.18f, 0.02f, 0.02f) : glm::vec3(0.45f, 0.05f, 0.04f), k);
+      }
+    }
+  }
   renderer_.UpdateMesh(a.mesh, posed_, indices);
+  const glm::vec3 c(pose.global[B(Bone::Spine)][3]);
+  a.bodyOnGround = {c.x, 0.0f, c.z};
   if (shadow) {
     // Under the middle of the body, wherever the pose has put it, just over the ground.
     const BodyPlan& plan = PlanFor(r.species);
-    const glm::vec3 c(pose.global[B(Bone::Spine)][3]);
     const float lying = 1.0f - std::fabs(pose.global[B(Bone::Spine)][1].y);
     const glm::vec3 radii(plan.width * (1.5f + 2.0f * lying) + 0.05f, 1.0f, plan.bodyLength * 0.5f + plan.hipGirth + 0.1f);
     shadow->model = r.world * glm::scale(glm::translate(glm::mat4(1.0f), {c.x, 0.03f, c.z}), radii);
     shadow->tint = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
   }
   return a.mesh;
+}
+
+glm::vec3 SkinnedAnimals::BodyOnGround(std::uint64_t key) const {
+  const auto it = animals_.find(key);
+  return it == animals_.end() ? glm::vec3(0.0f) : it->second.bodyOnGround;
 }
 
 void SkinnedAnimals::EndFrame() {

@@ -30,6 +30,9 @@ class SkinnedAnimals {
     float stateTime = 0.0f;  // seconds in the state
     glm::mat4 world{1.0f};   // the model's frame (the animal faces its local +Z)
     double now = 0.0;        // game time, for the measured ground speed
+    // Where shots struck it, in the model's frame, oldest first: each leaves a mark on the coat
+    // that stays with the body as it moves.
+    std::vector<glm::vec3> wounds;
   };
   // Poses and uploads one animal for this frame and returns the mesh to draw with `world`, or
   // 0 when it is off screen. `camera` picks the level of detail; `viewProj` culls. `shadow`,
@@ -38,6 +41,8 @@ class SkinnedAnimals {
   MeshId Draw(const Request& r, const CameraDesc& camera, const glm::mat4& viewProj, Instance* shadow = nullptr);
   // Releases the meshes of animals not drawn since the last call.
   void EndFrame();
+  // Where the middle of the body last met the ground, in the model's frame (after Draw).
+  glm::vec3 BodyOnGround(std::uint64_t key) const;
   // The level of detail an animal of this species would get at `distance` metres.
   static models::AnimalLod LodFor(models::Species species, float distance, const CameraDesc& camera);
 
@@ -51,6 +56,8 @@ class SkinnedAnimals {
     glm::vec3 lastPos{0.0f};
     double lastTime = -1.0;
     float speed = 0.0f, phase = 0.0f;
+    std::vector<glm::vec3> marks;  // wounds pinned to the bind pose
+    glm::vec3 bodyOnGround{0.0f};  // model frame
   };
   const models::AnimalMotion& MotionFor(models::Species s);
   const SkinnedMesh& BodyFor(models::Species s, models::AnimalLod lod);

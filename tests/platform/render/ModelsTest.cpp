@@ -8,6 +8,7 @@
 #include "platform/render/GeometryChecks.h"
 #include "platform/render/models/BulletModel.h"
 #include "platform/render/models/GrassModel.h"
+#include "platform/kit/RifleCatalog.h"
 #include "platform/render/models/RifleModels.h"
 #include "platform/render/models/RockModel.h"
 #include "platform/render/models/TreeModels.h"
@@ -103,6 +104,26 @@ TEST(ModelsTest, RiflesHaveDistinctSilhouettesPointingDownMinusZ) {
     for (std::size_t j = i + 1; j < boxes.size(); ++j) {
       const glm::vec3 d = (boxes[i].max - boxes[i].min) - (boxes[j].max - boxes[j].min);
       EXPECT_GT(glm::length(d), 0.01f) << RifleName(kAllRifles[i]) << " vs " << RifleName(kAllRifles[j]);
+    }
+  }
+}
+
+TEST(ModelsTest, RiflesFollowTheCatalogueAndEachShowsItsScope) {
+  for (std::size_t i = 0; i < kAllRifles.size(); ++i) {
+    const RifleKind k = kAllRifles[i];
+    SCOPED_TRACE(std::string(RifleName(k)));
+    EXPECT_EQ(std::string(RifleName(k)), std::string(kit::Rifle(static_cast<int>(i)).name));
+    // Every catalogue rifle zooms through a scope: a tube rides well above the barrel.
+    const MeshData m = BuildRifle(k);
+    float scopeLength = 0.0f;
+    Aabb top = Aabb::Inverted();
+    for (const MeshVertex& v : m.vertices)
+      if (v.position.y > 0.06f) top.Include(v.position);
+    scopeLength = top.max.z - top.min.z;
+    EXPECT_GT(scopeLength, 0.2f);
+    if (i > 0) {
+      // More magnification, a longer scope.
+      EXPECT_GT(RifleMagnification(k), RifleMagnification(kAllRifles[i - 1]));
     }
   }
 }
