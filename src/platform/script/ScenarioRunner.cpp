@@ -1,9 +1,12 @@
 // The scenario runner and its core commands. Depends on: engine, UI components.
 #include "platform/script/ScenarioRunner.h"
 
+#include <sqlite3.h>
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -227,6 +230,35 @@ void ScenarioRunner::AddCoreCommands() {
   AddCommand("pref clear", [](ScenarioRunner& r, const std::vector<Token>& a) {
     Need(a, 0, "pref clear");
     r.engine_.store().Clear();
+  });
+  // Another program holding the save file's write lock, as a backup tool or a second copy of
+  // the game might: the store's writes then fail after their short wait.
+  struct LockHolder {
+    sqlite3* db = nullptr;
+    ~LockHolder() {
+      if (db) sqlite3_close_v2(db);
+    }
+  };
+  auto holder = std::make_shared<LockHolder>();
+  AddCommand("pref lock", [holder](ScenarioRunner& r, const std::vector<Token>& a) {
+    Need(a, 1, "pref lock on|off");
+    if (a[0].text == "off") {
+      if (holder->db) sqlite3_exec(holder->db, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close_v2(holder->db);
+      holder->db = nullptr;
+      return;
+    }
+    if (a[0].text != "on") throw ScenarioError("usage: pref lock on|off");
+    const std::filesystem::path& file = r.engine_.store().path();
+    if (file.empty()) throw ScenarioError("pref lock: the store is not a file");
+    if (holder->db) return;
+    if (sqlite3_open_v2(file.c_str(), &holder->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(holder->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      const std::string why = holder->db ? sqlite3_errmsg(holder->db) : "out of memory";
+      sqlite3_close_v2(holder->db);
+      holder->db = nullptr;
+      throw ScenarioError("pref lock: cannot take the lock: " + why);
+    }
   });
   AddCommand("expect pref", [](ScenarioRunner& r, const std::vector<Token>& a) {
     Need(a, 2, "expect pref KEY INT|absent");
