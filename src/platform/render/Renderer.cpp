@@ -42,6 +42,11 @@ flat out float vAlpha;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
+  // A tint alpha above 1 is a fade distance (grass): copies shrink into the ground over the
+  // last third of it, so nothing pops when their chunk stops being drawn.
+  float fadeEnd = aTint.a > 1.5 ? aTint.a : 1.0e9;
+  float grow = clamp((fadeEnd - length(aModel3.xyz - uCameraPos)) / (fadeEnd * 0.35), 0.0, 1.0);
+  world.xyz = mix(aModel3.xyz, world.xyz, grow);
   vec3 n = normalize(mat3(model) * aNormal);
   float ndl = dot(n, uToLight);
   // The sun, wrapped a little past the terminator so a shadowed side keeps some shape; the
@@ -52,7 +57,7 @@ void main() {
   float dist = length(world.xyz - uCameraPos);
   float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   vColour = mix(lit, uFogColour, fog * fog * (3.0 - 2.0 * fog));
-  vAlpha = aTint.a;
+  vAlpha = min(aTint.a, 1.0);
   gl_Position = uViewProj * world;
 }
 )";

@@ -38,6 +38,8 @@ using namespace models;
 // a software rasteriser pays for every sliver's edges; the levels' ground is gentle, so coarser
 // tiles from 12 m on keep its shape while drawing a fraction of the triangles.
 constexpr float kTerrainLodDistance = 12.0f;
+// Grass shrinks away towards this distance (in the world shader) and its chunks stop there.
+constexpr float kGrassFade = 34.0f;
 
 struct Collected {
   std::vector<Camera*> cameras;
@@ -122,6 +124,14 @@ MeshId SceneRenderer::MeshFor(const std::string& model, int seed) {
     data = BuildBroadleaf(s);
   } else if (model == "tree.broadleaf.far") {
     data = BuildBroadleafFar(s);
+  } else if (model == "tree.spruce") {
+    data = BuildSpruce(s);
+  } else if (model == "tree.spruce.far") {
+    data = BuildSpruceFar(s);
+  } else if (model == "tree.birch") {
+    data = BuildBirch(s);
+  } else if (model == "tree.birch.far") {
+    data = BuildBirchFar(s);
   } else if (model == "rock") {
     data = BuildRock(s);
   } else if (model == "grass") {
@@ -428,11 +438,16 @@ void SceneRenderer::AddScatterSets(const std::vector<kit::Scatter*>& scatters, R
         std::vector<Instance> inst;
         for (const kit::ScatterInstance& p : s->instances()) {
           if (p.variant != v) continue;
-          inst.push_back({InstanceMatrix(p), {p.shade, p.shade, p.shade, 1.0f}});
+          // Grass carries its fade distance in the tint's alpha (see the world shader).
+          inst.push_back({InstanceMatrix(p), {p.shade, p.shade, p.shade, s->model == "grass" ? kGrassFade : 1.0f}});
         }
         if (inst.empty()) continue;
         std::string near = s->model, far;
-        if (s->model == "tree.mixed") near = v == 2 ? "tree.broadleaf" : "tree.conifer";
+        // Each forest mixes in a second kind: a conifer stand has tall spruces among its pines,
+        // broadleaf woods have birches, mixed woods all four.
+        if (s->model == "tree.mixed") near = v == 2 ? "tree.broadleaf" : v == 1 ? "tree.spruce" : "tree.conifer";
+        else if (s->model == "tree.conifer" && v == 2) near = "tree.spruce";
+        else if (s->model == "tree.broadleaf" && v == 1) near = "tree.birch";
         if (tree) far = near + ".far";
         const int meshSeed = s->seed * 7 + v + 1;
         const MeshId nearMesh = MeshFor(near, meshSeed);
@@ -443,7 +458,7 @@ void SceneRenderer::AddScatterSets(const std::vector<kit::Scatter*>& scatters, R
           sets.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, 24.0f), kDetail, 0.0f});
           sets.batches.push_back({renderer_.AddInstanceSet(MeshFor(far, meshSeed), inst, 80.0f), 0.0f, kDetail});
         } else if (s->model == "grass") {
-          sets.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, 16.0f), 34.0f, 0.0f});
+          sets.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, 16.0f), kGrassFade, 0.0f});
         } else {
           sets.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, 60.0f), 260.0f, 0.0f});
         }

@@ -34,6 +34,10 @@ std::vector<ModelCase> AllModels() {
       {"conifer far", [] { return BuildConiferFar(3); }, 8, false},
       {"broadleaf", [] { return BuildBroadleaf(3); }, 300, false},
       {"broadleaf far", [] { return BuildBroadleafFar(3); }, 32, false},
+      {"spruce", [] { return BuildSpruce(3); }, 300, false},
+      {"spruce far", [] { return BuildSpruceFar(3); }, 8, false},
+      {"birch", [] { return BuildBirch(3); }, 300, false},
+      {"birch far", [] { return BuildBirchFar(3); }, 40, false},
       {"rock", [] { return BuildRock(5); }, 120, true},
       {"grass", [] { return BuildGrassTuft(5); }, 20, false},
       {"bullet", [] { return BuildBullet(); }, 300, false},
@@ -86,6 +90,14 @@ TEST(ModelsTest, TreesStandOnTheOriginAndFarVersionsMatchTheirSize) {
     EXPECT_NEAR(far.max.x, near.max.x, near.max.x * 0.15f);
     const Aabb leafy = BuildBroadleaf(seed).Bounds(), leafyFar = BuildBroadleafFar(seed).Bounds();
     EXPECT_NEAR(leafyFar.max.y, leafy.max.y, leafy.max.y * 0.15f);
+    const Aabb spruce = BuildSpruce(seed).Bounds(), spruceFar = BuildSpruceFar(seed).Bounds();
+    EXPECT_NEAR(spruce.min.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(spruceFar.max.y, spruce.max.y, spruce.max.y * 0.08f);
+    // Spruces stand taller and narrower than the pines, so a stand reads as two kinds.
+    EXPECT_GT(spruce.max.y / spruce.max.x, near.max.y / near.max.x);
+    const Aabb birch = BuildBirch(seed).Bounds(), birchFar = BuildBirchFar(seed).Bounds();
+    EXPECT_NEAR(birch.min.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(birchFar.max.y, birch.max.y, birch.max.y * 0.15f);
   }
 }
 
