@@ -12,6 +12,9 @@
 #include <iostream>
 #include <thread>
 
+#include "app/Boot.h"
+#include "app/DesktopHooks.h"
+#include "app/KitScenario.h"
 #include "app/Options.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/analytics/Analytics.h"
@@ -19,10 +22,10 @@
 #include "app/WindowedApp.h"
 #include "platform/render/Window.h"
 #include "platform/engine/Engine.h"
-#include "platform/kit/KitScenario.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/store/SettingsStore.h"
+#include "progress/ProgressKeys.h"
 #include "platform/ui/Notices.h"
 #include "progress/ProgressKeys.h"
 #include "menu/MenuScenario.h"
@@ -37,7 +40,6 @@ namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnInterrupt(int) { g_interrupted = 1; }
 
-constexpr const char* kFirstScene = "Splash";
 // The notice channel of everything about saved progress, so a newer message replaces an older.
 constexpr const char* kSaveChannel = "save";
 constexpr double kSaveNoticeSeconds = 6.0;
@@ -213,7 +215,7 @@ int RunApp(int argc, char** argv) {
     return 1;
   }
 
-  auto boot = [&] { engine.LoadSceneNow(o.scene.empty() ? kFirstScene : o.scene); };
+  auto boot = [&] { StartScene(engine, o.scene.empty() ? kFirstScene : o.scene); };
 
   std::unique_ptr<WindowedApp> window;
   if (windowed) {

@@ -51,6 +51,7 @@ void CreatureDamage::React() {
 }
 
 void CreatureDamage::HandleDeath() {
+  fallen_ = true;
   if (AnimalAI* brain = ai()) {
     brain->Stop();
     brain->SetEnabled(false);

@@ -17,6 +17,7 @@
 #include "platform/engine/Math.h"
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Rendering.h"
 
 namespace bw {
 class TypeRegistry;
@@ -26,7 +27,7 @@ namespace bw::kit {
 
 class AnimalAI;
 
-class CreatureDamage : public Component {
+class CreatureDamage : public BloodMarks {
  public:
   static void Register(TypeRegistry& r);
 
@@ -39,17 +40,9 @@ class CreatureDamage : public Component {
 
   bool alive() const { return hitPoints > 0.0f; }
 
-  struct Wound {
-    Vec3 local{0.0f};      // where it struck, in this object's own frame
-    Vec3 outward{0.0f};    // the struck surface's outward normal, world
-    double time = 0.0;     // game time of the hit
-  };
   // Records a hit at a world point (the hit routine calls this for shots that strike a living
-  // creature). Keeps the newest kMaxWounds.
+  // creature). Keeps the newest kMaxWounds; the trail keeps at most kMaxTrail drops.
   void AddWound(const Vec3& worldPoint, const Vec3& outward);
-  const std::vector<Wound>& wounds() const { return wounds_; }
-  // World points on the ground where blood has dropped, oldest first (at most kMaxTrail).
-  const std::vector<Vec3>& bloodTrail() const { return trail_; }
   static constexpr std::size_t kMaxWounds = 6, kMaxTrail = 40;
 
   void OnUpdate() override;
@@ -63,9 +56,6 @@ class CreatureDamage : public Component {
  private:
   void React();
   void HandleDeath();
-
-  std::vector<Wound> wounds_;
-  std::vector<Vec3> trail_;
 };
 
 }  // namespace bw::kit

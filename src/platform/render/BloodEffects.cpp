@@ -7,7 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/SceneObject.h"
-#include "platform/kit/CreatureDamage.h"
+#include "platform/engine/Rendering.h"
 #include "platform/render/models/BloodSplash.h"
 #include "platform/render/models/ModelRandom.h"
 
@@ -27,7 +27,7 @@ Instance Disc(const glm::vec3& at, float radius, float strength, float yaw) {
 
 }  // namespace
 
-void AppendBloodOnGround(const kit::CreatureDamage& creature, const glm::vec3& restingAt, double now,
+void AppendBloodOnGround(const BloodMarks& creature, const glm::vec3& restingAt, double now,
                          std::vector<Instance>& out) {
   const auto& trail = creature.bloodTrail();
   const auto seed = static_cast<std::uint32_t>(creature.sequence());
@@ -40,7 +40,7 @@ void AppendBloodOnGround(const kit::CreatureDamage& creature, const glm::vec3& r
       out.push_back(Disc(p, 0.06f + 0.1f * models::HashUnit(seed, static_cast<int>(i), k + 3), 0.8f, a));
     }
   }
-  if (!creature.alive() && !creature.wounds().empty()) {
+  if (creature.fallen() && !creature.wounds().empty()) {
     // The pool spreads quickly at first, then slows, from the killing shot on.
     const float t = static_cast<float>(std::max(0.0, now - creature.wounds().back().time));
     const float grow = std::sqrt(std::min(1.0f, t / 5.0f));
@@ -48,10 +48,10 @@ void AppendBloodOnGround(const kit::CreatureDamage& creature, const glm::vec3& r
   }
 }
 
-void AppendWoundSprays(const kit::CreatureDamage& creature, double now, std::vector<Instance>& out) {
+void AppendWoundSprays(const BloodMarks& creature, double now, std::vector<Instance>& out) {
   const glm::mat4 world = creature.gameObject().worldMatrix();
   std::uint32_t n = 0;
-  for (const kit::CreatureDamage::Wound& w : creature.wounds()) {
+  for (const BloodMarks::Wound& w : creature.wounds()) {
     ++n;
     const float age = static_cast<float>(now - w.time);
     if (age < 0.0f || age >= models::kBloodSplashLifetime) continue;

@@ -2,7 +2,7 @@
 // blood on the ground is drawn as dark red discs multiplied onto it (RenderFrame::shadows with
 // a red tint): drops along the trail a wounded creature leaves, and after a kill a pool that
 // spreads for a few seconds under the body. Pure functions of the creature's records and the
-// time, so they replay the same. Depends on kit CreatureDamage, BloodSplash, RenderFrame.
+// time, so they replay the same. Depends on engine BloodMarks, BloodSplash, RenderFrame.
 #pragma once
 
 #include <vector>
@@ -11,18 +11,18 @@
 
 #include "platform/render/RenderFrame.h"
 
-namespace bw::kit {
-class CreatureDamage;
+namespace bw {
+class BloodMarks;
 }
 
 namespace bw::render {
 
 // Ground discs for the creature's trail, and its pool around `restingAt` (ground, world) once
 // it is dead, appended to `out`.
-void AppendBloodOnGround(const kit::CreatureDamage& creature, const glm::vec3& restingAt, double now,
+void AppendBloodOnGround(const BloodMarks& creature, const glm::vec3& restingAt, double now,
                          std::vector<Instance>& out);
 
 // Droplet instances for every wound younger than the spray's lifetime, appended to `out`.
-void AppendWoundSprays(const kit::CreatureDamage& creature, double now, std::vector<Instance>& out);
+void AppendWoundSprays(const BloodMarks& creature, double now, std::vector<Instance>& out);
 
 }  // namespace bw::render

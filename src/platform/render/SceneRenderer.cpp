@@ -1,30 +1,27 @@
 // SceneRenderer: scene walk, mesh caches and frame assembly. Depends on: engine, physics
-// Terrain, kit Scatter, Renderer, UiLayout, the procedural models.
+// Terrain, ModelTable, Renderer, UiLayout, the procedural models.
 #include "platform/render/SceneRenderer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <typeindex>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
-#include "platform/kit/CreatureDamage.h"
-#include "platform/kit/Scatter.h"
 #include "platform/physics/Terrain.h"
 #include "platform/render/BloodEffects.h"
 #include "platform/render/CameraMath.h"
+#include "platform/render/ModelTable.h"
 #include "platform/render/SkinnedAnimals.h"
 #include "platform/render/models/BloodSplash.h"
-#include "platform/render/models/BulletModel.h"
-#include "platform/render/models/GrassModel.h"
 #include "platform/render/models/RifleModels.h"
-#include "platform/render/models/RockModel.h"
 #include "platform/render/models/SkyPresets.h"
 #include "platform/render/models/TerrainModel.h"
-#include "platform/render/models/TreeModels.h"
 #include "platform/render/models/WaterModel.h"
 #include "platform/ui/Canvas.h"
 
@@ -38,8 +35,6 @@ using namespace models;
 // a software rasteriser pays for every sliver's edges; the levels' ground is gentle, so coarser
 // tiles from 12 m on keep its shape while drawing a fraction of the triangles.
 constexpr float kTerrainLodDistance = 12.0f;
-// Grass shrinks away towards this distance (in the world shader) and its chunks stop there.
-constexpr float kGrassFade = 34.0f;
 
 struct Collected {
   std::vector<Camera*> cameras;
@@ -47,10 +42,9 @@ struct Collected {
   Environment* environment = nullptr;
   std::vector<Terrain*> terrains;
   std::vector<ModelRenderer*> models;
-  std::vector<kit::Scatter*> scatters;
-  std::vector<kit::CreatureDamage*> creatures;
+  std::vector<InstancedModels*> instanced;
   std::vector<Canvas*> canvases;
-  bool snowObject = false, rainObject = false;
+  std::vector<BloodMarks*> blood;
 };
 
 template <class T>
@@ -58,29 +52,64 @@ void Newest(T*& slot, T* c) {
   if (c->isActiveAndEnabled() && (!slot || c->sequence() > slot->sequence())) slot = c;
 }
 
+// What the renderer reads from a component. A component's class decides it, so each class is
+// classified once (the first time one is met) and later components are sorted by a look-up of
+// their class rather than a chain of casts.
+enum class Role { None, Camera, Light, Environment, Terrain, Model, Instanced, Canvas, Blood };
+
+Role Classify(Component* c) {
+  if (dynamic_cast<Camera*>(c)) return Role::Camera;
+  if (dynamic_cast<Light*>(c)) return Role::Light;
+  if (dynamic_cast<Environment*>(c)) return Role::Environment;
+  if (dynamic_cast<Terrain*>(c)) return Role::Terrain;
+  if (dynamic_cast<ModelRenderer*>(c)) return Role::Model;
+  if (dynamic_cast<InstancedModels*>(c)) return Role::Instanced;
+  if (dynamic_cast<Canvas*>(c)) return Role::Canvas;
+  if (dynamic_cast<BloodMarks*>(c)) return Role::Blood;
+  return Role::None;
+}
+
+Role RoleOf(Component* c) {
+  static std::unordered_map<std::type_index, Role> roles;
+  const std::type_index type(typeid(*c));
+  auto it = roles.find(type);
+  if (it == roles.end()) it = roles.emplace(type, Classify(c)).first;
+  return it->second;
+}
+
 void Collect(SceneObject& o, Collected& out) {
   if (!o.activeInHierarchy()) return;
   for (const auto& comp : o.components()) {
     Component* c = comp.get();
     if (!c->enabled()) continue;
-    if (auto* cam = dynamic_cast<Camera*>(c)) out.cameras.push_back(cam);
-    else if (auto* l = dynamic_cast<Light*>(c)) Newest(out.light, l);
-    else if (auto* e = dynamic_cast<Environment*>(c)) Newest(out.environment, e);
-    else if (auto* t = dynamic_cast<Terrain*>(c)) out.terrains.push_back(t);
-    else if (auto* m = dynamic_cast<ModelRenderer*>(c)) out.models.push_back(m);
-    else if (auto* s = dynamic_cast<kit::Scatter*>(c)) out.scatters.push_back(s);
-    else if (auto* cd = dynamic_cast<kit::CreatureDamage*>(c)) out.creatures.push_back(cd);
-    else if (auto* cv = dynamic_cast<Canvas*>(c)) out.canvases.push_back(cv);
-  }
-  // The level's weather objects ("Weather/Snow", "Weather/Rain") mean falling snow or rain.
-  if (o.parent() && o.parent()->name() == "Weather") {
-    if (o.name() == "Snow") out.snowObject = true;
-    if (o.name() == "Rain") out.rainObject = true;
+    // The role was found by dynamic_cast for this very class, so the casts below are exact.
+    switch (RoleOf(c)) {
+      case Role::Camera: out.cameras.push_back(static_cast<Camera*>(c)); break;
+      case Role::Light: Newest(out.light, static_cast<Light*>(c)); break;
+      case Role::Environment: Newest(out.environment, static_cast<Environment*>(c)); break;
+      case Role::Terrain: out.terrains.push_back(static_cast<Terrain*>(c)); break;
+      case Role::Model: out.models.push_back(static_cast<ModelRenderer*>(c)); break;
+      case Role::Instanced: out.instanced.push_back(static_cast<InstancedModels*>(c)); break;
+      case Role::Canvas: out.canvases.push_back(static_cast<Canvas*>(c)); break;
+      case Role::Blood: out.blood.push_back(static_cast<BloodMarks*>(c)); break;
+      case Role::None: break;
+    }
   }
   for (const auto& child : o.children()) Collect(*child, out);
 }
 
-glm::mat4 InstanceMatrix(const kit::ScatterInstance& s) {
+Weather SkyFor(WeatherKind w) {
+  switch (w) {
+    case WeatherKind::Clear: return Weather::ClearDay;
+    case WeatherKind::Overcast: return Weather::Overcast;
+    case WeatherKind::Dusk: return Weather::Dusk;
+    case WeatherKind::Snow: return Weather::Snow;
+    case WeatherKind::Rain: return Weather::Rain;
+  }
+  return Weather::ClearDay;
+}
+
+glm::mat4 InstanceMatrix(const ModelInstance& s) {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), s.position - glm::vec3(0, 0.1f, 0));
   m = glm::rotate(m, s.yaw, glm::vec3(0, 1, 0));
   return glm::scale(m, glm::vec3(s.scale));
@@ -101,77 +130,62 @@ SceneRenderer::SceneRenderer(Renderer& renderer)
     : renderer_(renderer), skinned_(std::make_unique<SkinnedAnimals>(renderer)) {}
 SceneRenderer::~SceneRenderer() = default;
 
-MeshId SceneRenderer::MeshFor(const std::string& model, int seed) {
+MeshId SceneRenderer::MeshFor(ModelId model, int seed) {
+  if (model == kNoModel) return 0;
   const auto key = std::make_pair(model, seed);
   if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-  MeshData data;
-  const auto s = static_cast<std::uint32_t>(seed);
-  if (model.rfind("rifle.", 0) == 0) {
-    int index = 0;
-    try {
-      index = std::stoi(model.substr(6));
-    } catch (const std::exception&) {
-      index = 0;
-    }
-    data = BuildRifle(kAllRifles[static_cast<std::size_t>(std::abs(index)) % kAllRifles.size()]);
-  } else if (model == "bullet") {
-    data = BuildBullet();
-  } else if (model == "tree.conifer") {
-    data = BuildConifer(s);
-  } else if (model == "tree.conifer.far") {
-    data = BuildConiferFar(s);
-  } else if (model == "tree.broadleaf") {
-    data = BuildBroadleaf(s);
-  } else if (model == "tree.broadleaf.far") {
-    data = BuildBroadleafFar(s);
-  } else if (model == "tree.spruce") {
-    data = BuildSpruce(s);
-  } else if (model == "tree.spruce.far") {
-    data = BuildSpruceFar(s);
-  } else if (model == "tree.birch") {
-    data = BuildBirch(s);
-  } else if (model == "tree.birch.far") {
-    data = BuildBirchFar(s);
-  } else if (model == "rock") {
-    data = BuildRock(s);
-  } else if (model == "grass") {
-    data = BuildGrassTuft(s);
-  } else if (model == "blood") {
-    data = BuildBloodDropMesh();
-  } else if (model == "snow") {
-    data = BuildSnowflakeMesh();
-  } else if (model == "rain") {
-    data = BuildRaindropMesh();
-  } else {
-    meshes_[key] = 0;  // unknown names draw nothing, and are not looked up again
-    return 0;
-  }
+  const ModelEntry& entry = Model(model);
+  const MeshData data = entry.build ? entry.build(static_cast<std::uint32_t>(seed)) : MeshData{};
   const MeshId id = data.Empty() ? 0 : renderer_.AddMesh(data);
   meshes_[key] = id;
   return id;
 }
 
+ModelId SceneRenderer::Resolve(Engine& engine, const ModelRenderer& m) {
+  return m.ModelIndex([&](const std::string& name) {
+    const ModelId id = FindModel(name);
+    if (id == kNoModel && !name.empty())
+      engine.log().Write("render: unknown model '" + name + "' on " + m.gameObject().name() + " (drawn as nothing)");
+    return id;
+  });
+}
+
+std::string SceneRenderer::InstancedKey(const InstancedModels& s) {
+  // Equal scene data makes equal placements, so a reloaded level reuses its GPU copies.
+  if (s.instances().empty()) return s.model + "|" + std::to_string(s.seed) + "|0";
+  const ModelInstance& first = s.instances().front();
+  return s.model + "|" + std::to_string(s.seed) + "|" + std::to_string(s.instances().size()) + "|" +
+         std::to_string(first.position.x) + "|" + std::to_string(first.position.z);
+}
+
 const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<uint32_t, int, float, float, float>& def5,
-                                                             const std::vector<kit::Scatter*>& scatters,
+                                                             const std::vector<InstancedModels*>& sets,
                                                              const glm::vec3& offset) {
-  // The ground darkens under the trees and rocks scattered on it, so the scatters are part of
-  // what makes the meshes.
+  // The ground darkens under the trees and rocks scattered on it, so the scattered sets are
+  // part of what makes the meshes.
   std::string shadeKey;
-  for (const kit::Scatter* s : scatters) shadeKey += ScatterKey(*s) + ";";
+  for (const InstancedModels* s : sets) shadeKey += InstancedKey(*s) + ";";
   const auto key = std::make_pair(def5, shadeKey);
   if (auto it = terrains_.find(key); it != terrains_.end()) return it->second;
   physics::HeightfieldDef def;
   std::tie(def.seed, def.resolution, def.size, def.height, def.roughness) = def5;
-  const physics::Heightfield field(def);
+  std::optional<physics::Heightfield> made;
+  try {
+    made.emplace(def);
+  } catch (const std::invalid_argument&) {
+    // Figures that describe no ground draw nothing; remembered, so this is found out once.
+    return terrains_.emplace(key, TerrainMeshes{}).first->second;
+  }
+  const physics::Heightfield& field = *made;
   TerrainMeshes out;
   TerrainStyle style;
   std::vector<GroundShade> shades;
-  for (const kit::Scatter* s : scatters) {
-    const bool conifer = s->model == "tree.conifer", broadleaf = s->model == "tree.broadleaf";
+  for (const InstancedModels* s : sets) {
     const bool tree = s->model.rfind("tree.", 0) == 0, rock = s->model == "rock";
     if (!tree && !rock) continue;
-    for (const kit::ScatterInstance& p : s->instances()) {
-      const bool wide = broadleaf || (!conifer && tree && p.variant == 2);
+    for (const ModelInstance& p : s->instances()) {
+      // Broad crowns cast wider shade than narrow conifers.
+      const bool wide = s->model == "tree.broadleaf" || (s->model == "tree.mixed" && p.variant == 2);
       const float radius = (rock ? 1.1f : wide ? 3.4f : 2.7f) * p.scale;
       shades.push_back({p.position.x - offset.x, p.position.z - offset.z, radius, rock ? 0.22f : 0.32f});
     }
@@ -239,18 +253,10 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     info_.cameraObject = &o;
   }
 
-  // Atmosphere: the newest Environment's sky and fog, the sun from the Light; rain and snow
-  // bring their own matching preset.
-  std::string weather = c.environment ? c.environment->weather : "clear";
-  if (c.snowObject) weather = "snow";
-  else if (c.rainObject) weather = "rain";
-  info_.weather = weather;
-  Weather w = Weather::ClearDay;
-  try {
-    w = ParseWeather(weather);
-  } catch (const std::invalid_argument&) {
-    w = Weather::ClearDay;
-  }
+  // Atmosphere: the newest Environment's sky and fog, the sun from the Light; other weather
+  // brings its own matching preset.
+  info_.weather = c.environment ? c.environment->weather : WeatherKind::Clear;
+  const Weather w = SkyFor(info_.weather);
   ApplyAtmosphere(AtmosphereFor(w), frame);
   if (w == Weather::ClearDay) {
     if (c.environment) {
@@ -282,7 +288,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
 
   // Terrain.
   auto addTerrain = [&](const physics::HeightfieldDef& d, const glm::vec3& offset) {
-    const TerrainMeshes& t = TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness}, c.scatters, offset);
+    const TerrainMeshes& t = TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness}, c.instanced, offset);
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), offset);
     for (const TerrainMeshes::Tile& tile : t.tiles) {
       const Aabb moved{tile.bounds.min + offset, tile.bounds.max + offset};
@@ -295,13 +301,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     if (t.water) frame.draws.push_back({t.water, model, {1.2f, 1.05f, 0.86f, 1.0f}});
   };
   if (panelDistance <= 0.0f) {
-    for (Terrain* t : c.terrains) {
-      try {
-        addTerrain(t->def(), t->gameObject().position());
-      } catch (const std::invalid_argument&) {
-        // A terrain whose figures describe no ground draws nothing.
-      }
-    }
+    for (Terrain* t : c.terrains) addTerrain(t->def(), t->gameObject().position());
   }
 
   // Models.
@@ -317,7 +317,10 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     SceneObject& o = m->gameObject();
     const glm::mat4 world = o.worldMatrix();
     const glm::vec4 tint(m->tint, 1.0f);
-    if (m->model == "terrain") {
+    const ModelId id = Resolve(engine, *m);
+    if (id == kNoModel) continue;
+    const ModelEntry& entry = Model(id);
+    if (entry.kind == ModelKind::Terrain) {
       if (panelDistance <= 0.0f) {
         physics::HeightfieldDef d;
         d.seed = static_cast<uint32_t>(m->seed);
@@ -326,59 +329,58 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
       continue;
     }
     if (panelDistance > 0.0f && -(toCamera * glm::vec4(o.position(), 1.0f)).z > panelDistance) continue;
-    if (m->model == "blood") {
-      const auto [it, fresh] = bloodStart_.try_emplace(m->sequence(), now);
-      bloodSeen[m->sequence()] = it->second;
-      const MeshId drop = MeshFor("blood", 0);
-      frame.particles.push_back({drop, BloodSplashInstances(static_cast<std::uint32_t>(m->seed), o.position(), o.forward(),
-                                                            static_cast<float>(now - it->second))});
-      continue;
-    }
-    if (m->model.rfind("animal.", 0) == 0) {
-      Species species;
-      try {
-        species = ParseSpecies(m->model.substr(7));
-      } catch (const std::invalid_argument&) {
-        continue;
+    switch (entry.kind) {
+      case ModelKind::Blood: {
+        const auto [it, fresh] = bloodStart_.try_emplace(m->sequence(), now);
+        bloodSeen[m->sequence()] = it->second;
+        frame.particles.push_back({MeshFor(id, 0), BloodSplashInstances(static_cast<std::uint32_t>(m->seed), o.position(),
+                                                                          o.forward(), static_cast<float>(now - it->second))});
+        break;
       }
-      SkinnedAnimals::Request req;
-      req.key = m->sequence();
-      req.species = species;
-      req.state = "Idle";
-      req.stateTime = static_cast<float>(now);
-      if (Animator* a = AnimatorNear(o)) {
-        req.state = a->state().empty() ? "Idle" : a->state();
-        req.stateTime = static_cast<float>(a->stateTime());
+      case ModelKind::Animal: {
+        SkinnedAnimals::Request req;
+        req.key = m->sequence();
+        req.species = entry.species;
+        req.state = "Idle";
+        req.stateTime = static_cast<float>(now);
+        if (Animator* a = AnimatorNear(o)) {
+          req.state = a->state();  // a state the poses do not know stands idle
+          req.stateTime = static_cast<float>(a->stateTime());
+        }
+        req.world = world;
+        req.now = now;
+        BloodMarks* marks = o.GetComponent<BloodMarks>();
+        if (!marks && o.parent()) marks = o.parent()->GetComponent<BloodMarks>();
+        if (marks) {
+          const glm::mat4 toModel = glm::inverse(world) * marks->gameObject().worldMatrix();
+          for (const BloodMarks::Wound& wd : marks->wounds()) req.wounds.push_back(glm::vec3(toModel * glm::vec4(wd.local, 1.0f)));
+        }
+        Instance shadow;
+        if (const MeshId mesh = skinned_->Draw(req, frame.camera, viewProj, &shadow)) {
+          frame.draws.push_back({mesh, world, tint});
+          shadow.tint.a = shadowStrength;
+          frame.shadows.push_back(shadow);
+          // The pool of a kill gathers under the body, wherever it came to lie.
+          if (marks) bloodPools_[marks->sequence()] = glm::vec3(world * glm::vec4(skinned_->BodyOnGround(req.key), 1.0f));
+        }
+        break;
       }
-      req.world = world;
-      req.now = now;
-      kit::CreatureDamage* creature = o.GetComponent<kit::CreatureDamage>();
-      if (!creature && o.parent()) creature = o.parent()->GetComponent<kit::CreatureDamage>();
-      if (creature) {
-        const glm::mat4 toModel = glm::inverse(world) * creature->gameObject().worldMatrix();
-        for (const kit::CreatureDamage::Wound& w : creature->wounds()) req.wounds.push_back(glm::vec3(toModel * glm::vec4(w.local, 1.0f)));
+      case ModelKind::Mesh: {
+        const MeshId mesh = MeshFor(id, m->seed);
+        if (mesh == 0) break;
+        if (m->viewModel && camera) {
+          glm::mat4 local = toCamera * world;
+          // A rifle the scene left at the camera's origin is held the usual way.
+          if (entry.rifle && glm::length(glm::vec3(local[3])) < 0.01f) local = local * RifleViewTransform(0.0f);
+          frame.viewModel.draws.push_back({mesh, local, tint});
+          frame.viewModel.fovYDegrees = 50.0f;
+        } else {
+          frame.draws.push_back({mesh, world, tint});
+        }
+        break;
       }
-      Instance shadow;
-      if (const MeshId mesh = skinned_->Draw(req, frame.camera, viewProj, &shadow)) {
-        frame.draws.push_back({mesh, world, tint});
-        shadow.tint.a = shadowStrength;
-        frame.shadows.push_back(shadow);
-        // The pool of a kill gathers under the body, wherever it came to lie.
-        if (creature) bloodPools_[creature->sequence()] = glm::vec3(world * glm::vec4(skinned_->BodyOnGround(req.key), 1.0f));
-      }
-      continue;
-    }
-    const MeshId mesh = MeshFor(m->model, m->seed);
-    if (mesh == 0) continue;
-    if (m->viewModel && camera) {
-      glm::mat4 local = toCamera * world;
-      // A rifle the scene left at the camera's origin is held the usual way.
-      if (m->model.rfind("rifle.", 0) == 0 && glm::length(glm::vec3(local[3])) < 0.01f)
-        local = local * RifleViewTransform(0.0f);
-      frame.viewModel.draws.push_back({mesh, local, tint});
-      frame.viewModel.fovYDegrees = 50.0f;
-    } else {
-      frame.draws.push_back({mesh, world, tint});
+      case ModelKind::Terrain:
+        break;
     }
   }
   bloodStart_ = std::move(bloodSeen);
@@ -388,18 +390,19 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   if (panelDistance <= 0.0f) {
     std::vector<Instance> spray;
     std::unordered_map<std::uint64_t, glm::vec3> pools;
-    for (kit::CreatureDamage* cd : c.creatures) {
-      AppendWoundSprays(*cd, now, spray);
-      auto it = bloodPools_.find(cd->sequence());
-      const glm::vec3 rest = it != bloodPools_.end() ? it->second : cd->gameObject().position();
-      pools[cd->sequence()] = rest;
-      AppendBloodOnGround(*cd, rest, now, frame.shadows);
+    for (BloodMarks* bm : c.blood) {
+      AppendWoundSprays(*bm, now, spray);
+      auto it = bloodPools_.find(bm->sequence());
+      const glm::vec3 rest = it != bloodPools_.end() ? it->second : bm->gameObject().position();
+      pools[bm->sequence()] = rest;
+      AppendBloodOnGround(*bm, rest, now, frame.shadows);
     }
     bloodPools_ = std::move(pools);
-    if (!spray.empty()) frame.particles.push_back({MeshFor("blood", 0), std::move(spray)});
+    static const ModelId bloodModel = FindModel("blood");
+    if (!spray.empty()) frame.particles.push_back({MeshFor(bloodModel, 0), std::move(spray)});
   }
 
-  if (panelDistance <= 0.0f) AddScatterSets(c.scatters, frame);
+  if (panelDistance <= 0.0f) AddInstancedSets(engine, c.instanced, frame);
 
   // Falling weather around the camera.
   if (w == Weather::Snow || w == Weather::Rain) {
@@ -407,7 +410,8 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     auto& particles = snow ? snow_ : rain_;
     if (!particles)
       particles = std::make_unique<WeatherParticles>(snow ? PrecipitationKind::Snow : PrecipitationKind::Rain, snow ? 700 : 600, 5);
-    frame.particles.push_back({MeshFor(snow ? "snow" : "rain", 0),
+    static const ModelId snowModel = FindModel("snow"), rainModel = FindModel("rain");
+    frame.particles.push_back({MeshFor(snow ? snowModel : rainModel, 0),
                                particles->InstancesAt(static_cast<float>(now), eye, glm::vec3(snow ? 0.6f : 1.2f, 0, 0.3f))});
   }
 
@@ -418,52 +422,37 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   return layout;
 }
 
-std::string SceneRenderer::ScatterKey(const kit::Scatter& s) {
-  // Equal scene data makes equal placements, so a reloaded level reuses its GPU copies.
-  return s.model + "|" + std::to_string(s.seed) + "|" + std::to_string(s.count) + "|" +
-         (s.instances().empty() ? std::string("-") : std::to_string(s.instances().front().position.x)) + "|" +
-         std::to_string(s.instances().size());
-}
-
-void SceneRenderer::AddScatterSets(const std::vector<kit::Scatter*>& scatters, RenderFrame& frame) {
-  for (kit::Scatter* s : scatters) {
+void SceneRenderer::AddInstancedSets(Engine& engine, const std::vector<InstancedModels*>& sets, RenderFrame& frame) {
+  for (InstancedModels* s : sets) {
     if (s->instances().empty()) continue;
-    const std::string key = ScatterKey(*s);
-    auto it = scatters_.find(key);
-    if (it == scatters_.end()) {
-      ScatterSets sets;
-      // Up to three meshes per scatter, by variant; trees get a cheap far version as well.
-      const bool tree = s->model.rfind("tree.", 0) == 0;
-      for (int v = 0; v < 3; ++v) {
+    const std::string key = InstancedKey(*s);
+    auto it = instanced_.find(key);
+    if (it == instanced_.end()) {
+      InstancedSets made;
+      const ScatterRecipe* recipe = FindScatterRecipe(s->model);
+      if (!recipe) engine.log().Write("render: unknown scattered model '" + s->model + "' on " + s->gameObject().name());
+      for (int v = 0; recipe && v < 3; ++v) {
         std::vector<Instance> inst;
-        for (const kit::ScatterInstance& p : s->instances()) {
+        for (const ModelInstance& p : s->instances()) {
           if (p.variant != v) continue;
-          // Grass carries its fade distance in the tint's alpha (see the world shader).
-          inst.push_back({InstanceMatrix(p), {p.shade, p.shade, p.shade, s->model == "grass" ? kGrassFade : 1.0f}});
+          // Grass carries its fade distance in the tint's alpha: the world shader shrinks it away
+          // before its chunks stop being drawn, so it never pops.
+          inst.push_back({InstanceMatrix(p), {p.shade, p.shade, p.shade, s->model == "grass" ? recipe->nearUntil : 1.0f}});
         }
         if (inst.empty()) continue;
-        std::string near = s->model, far;
-        // Each forest mixes in a second kind: a conifer stand has tall spruces among its pines,
-        // broadleaf woods have birches, mixed woods all four.
-        if (s->model == "tree.mixed") near = v == 2 ? "tree.broadleaf" : v == 1 ? "tree.spruce" : "tree.conifer";
-        else if (s->model == "tree.conifer" && v == 2) near = "tree.spruce";
-        else if (s->model == "tree.broadleaf" && v == 1) near = "tree.birch";
-        if (tree) far = near + ".far";
+        const auto vi = static_cast<std::size_t>(v);
         const int meshSeed = s->seed * 7 + v + 1;
-        const MeshId nearMesh = MeshFor(near, meshSeed);
+        const MeshId nearMesh = MeshFor(recipe->near[vi], meshSeed);
         if (nearMesh == 0) continue;
-        if (tree) {
-          // Far trees replay the near ones' outline, so they can take over at a modest distance.
-          constexpr float kDetail = 35.0f;
-          sets.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, 24.0f), kDetail, 0.0f});
-          sets.batches.push_back({renderer_.AddInstanceSet(MeshFor(far, meshSeed), inst, 80.0f), 0.0f, kDetail});
-        } else if (s->model == "grass") {
-          sets.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, 16.0f), kGrassFade, 0.0f});
+        if (recipe->far[vi] != kNoModel) {
+          made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
+          made.batches.push_back(
+              {renderer_.AddInstanceSet(MeshFor(recipe->far[vi], meshSeed), inst, recipe->farChunk), 0.0f, recipe->nearUntil});
         } else {
-          sets.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, 60.0f), 260.0f, 0.0f});
+          made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
         }
       }
-      it = scatters_.emplace(key, std::move(sets)).first;
+      it = instanced_.emplace(key, std::move(made)).first;
     }
     frame.batches.insert(frame.batches.end(), it->second.batches.begin(), it->second.batches.end());
   }

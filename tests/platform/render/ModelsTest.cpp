@@ -8,7 +8,6 @@
 #include "platform/render/GeometryChecks.h"
 #include "platform/render/models/BulletModel.h"
 #include "platform/render/models/GrassModel.h"
-#include "platform/kit/RifleCatalog.h"
 #include "platform/render/models/RifleModels.h"
 #include "platform/render/models/RockModel.h"
 #include "platform/render/models/TreeModels.h"
@@ -120,11 +119,10 @@ TEST(ModelsTest, RiflesHaveDistinctSilhouettesPointingDownMinusZ) {
   }
 }
 
-TEST(ModelsTest, RiflesFollowTheCatalogueAndEachShowsItsScope) {
+TEST(ModelsTest, EveryRifleShowsAScopeThatGrowsWithItsPower) {
   for (std::size_t i = 0; i < kAllRifles.size(); ++i) {
     const RifleKind k = kAllRifles[i];
     SCOPED_TRACE(std::string(RifleName(k)));
-    EXPECT_EQ(std::string(RifleName(k)), std::string(kit::Rifle(static_cast<int>(i)).name));
     // Every catalogue rifle zooms through a scope: a tube rides well above the barrel.
     const MeshData m = BuildRifle(k);
     float scopeLength = 0.0f;

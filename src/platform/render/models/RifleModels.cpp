@@ -8,7 +8,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/kit/RifleCatalog.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/models/Palette.h"
 
@@ -205,16 +204,30 @@ MeshData BuildRifle(RifleKind kind) {
 }
 
 namespace {
-int CatalogueIndex(RifleKind kind) {
+// The shop's catalogue, as the models need it: each rifle's name and its zoomed field of view
+// (degrees). A test of the app holds it to the kit's catalogue.
+struct Listing {
+  const char* name;
+  float zoomFov;
+};
+constexpr std::array<Listing, 7> kListings{{{"Fieldcraft 22", 30.0f},
+                                            {"Ridgeback 243", 26.0f},
+                                            {"Alder 270", 22.0f},
+                                            {"Stag 308", 19.0f},
+                                            {"Highland 7mm", 16.0f},
+                                            {"Grizzly 300", 13.0f},
+                                            {"Monarch 338", 10.0f}}};
+
+const Listing& ListingOf(RifleKind kind) {
   for (std::size_t i = 0; i < kAllRifles.size(); ++i)
-    if (kAllRifles[i] == kind) return static_cast<int>(i);
+    if (kAllRifles[i] == kind) return kListings[i];
   throw std::invalid_argument("RifleModels: unknown rifle");
 }
 }  // namespace
 
-std::string_view RifleName(RifleKind kind) { return kit::Rifle(CatalogueIndex(kind)).name; }
+std::string_view RifleName(RifleKind kind) { return ListingOf(kind).name; }
 
-float RifleMagnification(RifleKind kind) { return 60.0f / std::max(1.0f, kit::Rifle(CatalogueIndex(kind)).zoomFov); }
+float RifleMagnification(RifleKind kind) { return 60.0f / ListingOf(kind).zoomFov; }
 
 glm::mat4 RifleViewTransform(float aimed) {
   const float k = std::clamp(aimed, 0.0f, 1.0f);

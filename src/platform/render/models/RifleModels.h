@@ -3,7 +3,7 @@
 // barrel, action, magazine). Every catalogue rifle zooms through a scope, so every model carries
 // one, sized by the entry's magnification (a low-power scope on the 22, a long wide-bell one on
 // the 338). Muzzle along -Z, +Y up, the origin at the trigger; real size (about a metre long).
-// Used in first person and in the shop. Depends on MeshBuilder and the kit's RifleCatalog.
+// Used in first person and in the shop. Depends on MeshBuilder.
 #pragma once
 
 #include <array>
@@ -24,7 +24,7 @@ inline constexpr std::array<RifleKind, 7> kAllRifles{RifleKind::Carbine, RifleKi
                                                      RifleKind::Precision};
 
 MeshData BuildRifle(RifleKind kind);
-// The catalogue entry's name ("Fieldcraft 22", ...).
+// The catalogue entry's name ("Fieldcraft 22", ...), matching the kit's catalogue.
 std::string_view RifleName(RifleKind kind);
 // The catalogue's magnification for the rifle: a 60-degree view over its zoomed field of view.
 float RifleMagnification(RifleKind kind);
