@@ -83,8 +83,6 @@ struct AnimalMotion::Angles {
 AnimalMotion::AnimalMotion(Species species)
     : species_(species), plan_(PlanFor(species)), skeleton_(BuildSkeleton(plan_)),
       probe_(BuildAnimalBody(species, AnimalLod::Far)) {
-  // Feet may sweep as far as the shorter-reaching pair allows with a little bend left.
-  maxSweep_ = 2.0f * 0.85f * std::min(Reach(Leg::FrontLeft), Reach(Leg::HindLeft));
   // Grazing: the neck pitch that lowers the muzzle to a few centimetres over the grass, found
   // once by stepping the pose and looking at the coarse mesh.
   Angles a;
@@ -123,12 +121,12 @@ AnimalMotion::AnimalMotion(Species species)
   }
 }
 
-float AnimalMotion::Reach(Leg leg) const {
-  // How far forward or back of its rest place the ankle can go at standing height.
+float AnimalMotion::Reach(Leg leg, float crouch) const {
+  // How far forward or back of its rest place the ankle can go with the body `crouch` lower.
   const glm::vec3 j0 = skeleton_.joint[B(LegBone(leg, 0))], j1 = skeleton_.joint[B(LegBone(leg, 1))],
                   j2 = skeleton_.joint[B(LegBone(leg, 2))];
   const float full = glm::length(j1 - j0) + glm::length(j2 - j1);
-  const float h = j0.y - j2.y;
+  const float h = j0.y - j2.y - crouch;
   return full > h ? std::sqrt(full * full - h * h) : 0.0f;
 }
 
@@ -147,11 +145,15 @@ GaitCycle AnimalMotion::CycleFor(AnimalState state, float speed) const {
     c.stance = 0.45f;
   } else {
     c.gait = Gait::Gallop;
-    c.stance = 0.25f;
+    c.stance = 0.22f;
   }
+  // Moving animals carry themselves a little lower, the faster the lower, which lets the legs
+  // reach further; feet may sweep as far as the shorter-reaching pair allows with some bend left.
+  c.crouch = (c.gait == Gait::Walk ? 0.05f : c.gait == Gait::Trot ? 0.08f : 0.12f) * L;
+  const float maxSweep = 2.0f * 0.85f * std::min(Reach(Leg::FrontLeft, c.crouch), Reach(Leg::HindLeft, c.crouch));
   // A natural cadence for the leg length, quickened when the stride would outreach the legs.
   const float natural = (c.gait == Gait::Walk ? 0.32f : c.gait == Gait::Trot ? 0.42f : 0.5f) * std::sqrt(kGravity / L);
-  c.rate = std::max(natural, speed * c.stance / maxSweep_);
+  c.rate = std::max(natural, speed * c.stance / std::max(maxSweep, 0.05f * L));
   c.sweep = speed * c.stance / c.rate;
   return c;
 }
@@ -274,18 +276,19 @@ AnimalPose AnimalMotion::Pose(AnimalState state, float time, float speed, float 
         toes[l] = t;
       }
       const float w = kTwoPi * ph;
+      a.bob = -c.crouch;
       if (c.gait == Gait::Gallop) {
         // The back flexes and stretches once a stride; the body floats between footfalls.
         a.hipsPitch = 6.0f * std::sin(w);
         a.chestPitch = -6.0f * std::sin(w);
         a.bodyPitch = 4.0f * std::sin(w + 1.2f);
-        a.bob = 0.05f * p.hipHeight * (Bump(ph, 0.38f, 0.1f) + Bump(ph, 0.88f, 0.1f)) - 0.04f * p.hipHeight;
+        a.bob += 0.05f * p.hipHeight * (Bump(ph, 0.38f, 0.1f) + Bump(ph, 0.88f, 0.1f));
         a.neckPitch = 22.0f + 6.0f * std::sin(w + 2.0f);  // stretched out forwards
         a.headPitch = 8.0f - 6.0f * std::sin(w + 2.0f);
         a.tailLift = 25.0f;
         for (auto& e : a.earPitch) e = 30.0f;  // laid back
       } else {
-        a.bob = (c.gait == Gait::Trot ? 0.02f : 0.008f) * p.hipHeight * std::cos(2.0f * w);
+        a.bob += (c.gait == Gait::Trot ? 0.02f : 0.008f) * p.hipHeight * std::cos(2.0f * w);
         a.bodyPitch = 1.0f * std::sin(2.0f * w);
         a.neckPitch = (c.gait == Gait::Walk ? 10.0f : 0.0f) + 4.0f * std::sin(2.0f * w);
         a.headPitch = 6.0f - 4.0f * std::sin(2.0f * w);

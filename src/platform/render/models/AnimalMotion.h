@@ -36,6 +36,7 @@ struct GaitCycle {
   float rate = 0.0f;    // cycles per second
   float stance = 0.0f;  // share of a cycle each foot spends on the ground
   float sweep = 0.0f;   // metres a planted foot travels backwards under the body
+  float crouch = 0.0f;  // metres the body is carried lower than standing
 };
 
 struct AnimalPose {
@@ -64,14 +65,13 @@ class AnimalMotion {
   // Returns by how much the furthest planted foot fell short of its target (0 when all reach).
   float Solve(const Angles& a, AnimalPose& out, const std::array<glm::vec3, 4>& toes,
               const std::array<float, 4>& flex, bool ik) const;
-  float Reach(Leg leg) const;
+  float Reach(Leg leg, float crouch) const;
 
   Species species_;
   const BodyPlan& plan_;
   Skeleton skeleton_;
   SkinnedMesh probe_;   // the far mesh, skinned to find the ground under a lying body
   float grazeNeck_ = 0.0f, grazeHead_ = 12.0f;  // neck and head pitch that bring the nose to the grass
-  float maxSweep_ = 0.0f;
 };
 
 }  // namespace bw::render::models

@@ -24,9 +24,9 @@ const BodyPlan kDeer{
 const BodyPlan kBoar{
     .hipHeight = 0.50f, .shoulderHeight = 0.55f, .bodyLength = 0.78f, .hipGirth = 0.24f, .chestGirth = 0.33f,
     .width = 0.24f, .hump = 0.07f, .neckLength = 0.16f, .neckGirth = 0.2f, .neckRaise = -8.0f,
-    .headLength = 0.3f, .headGirth = 0.15f, .muzzleLength = 0.24f, .muzzleGirth = 0.065f,
-    .earLength = 0.1f, .earWidth = 0.06f, .tailLength = 0.2f, .tailGirth = 0.02f, .tailDroop = 70.0f,
-    .bushyTail = false, .thigh = 0.09f, .shin = 0.028f, .feet = FootKind::Hoof, .headgear = Headgear::Tusks,
+    .headLength = 0.26f, .headGirth = 0.17f, .muzzleLength = 0.15f, .muzzleGirth = 0.075f,
+    .earLength = 0.13f, .earWidth = 0.08f, .tailLength = 0.2f, .tailGirth = 0.02f, .tailDroop = 70.0f,
+    .bushyTail = false, .thigh = 0.1f, .shin = 0.034f, .feet = FootKind::Hoof, .headgear = Headgear::Tusks,
     .back = C(0.14f, 0.11f, 0.09f), .flank = C(0.27f, 0.21f, 0.17f), .belly = C(0.33f, 0.27f, 0.22f),
     .legs = C(0.15f, 0.12f, 0.10f), .face = C(0.22f, 0.18f, 0.15f), .nose = C(0.45f, 0.33f, 0.30f),
     .marking = C(0.36f, 0.32f, 0.28f)};
@@ -34,16 +34,16 @@ const BodyPlan kWolf{
     .hipHeight = 0.55f, .shoulderHeight = 0.6f, .bodyLength = 0.8f, .hipGirth = 0.16f, .chestGirth = 0.24f,
     .width = 0.15f, .hump = 0.02f, .neckLength = 0.18f, .neckGirth = 0.14f, .neckRaise = 30.0f,
     .headLength = 0.18f, .headGirth = 0.1f, .muzzleLength = 0.16f, .muzzleGirth = 0.05f,
-    .earLength = 0.11f, .earWidth = 0.06f, .tailLength = 0.45f, .tailGirth = 0.06f, .tailDroop = 60.0f,
+    .earLength = 0.15f, .earWidth = 0.075f, .tailLength = 0.45f, .tailGirth = 0.065f, .tailDroop = 55.0f,
     .bushyTail = true, .thigh = 0.08f, .shin = 0.03f, .feet = FootKind::Paw, .headgear = Headgear::None,
     .back = C(0.30f, 0.29f, 0.28f), .flank = C(0.52f, 0.50f, 0.47f), .belly = C(0.80f, 0.78f, 0.74f),
     .legs = C(0.62f, 0.58f, 0.52f), .face = C(0.58f, 0.56f, 0.53f), .nose = C(0.06f, 0.06f, 0.06f),
     .marking = C(0.20f, 0.19f, 0.18f)};
 const BodyPlan kBear{
-    .hipHeight = 0.68f, .shoulderHeight = 0.72f, .bodyLength = 0.92f, .hipGirth = 0.36f, .chestGirth = 0.42f,
+    .hipHeight = 0.76f, .shoulderHeight = 0.8f, .bodyLength = 0.98f, .hipGirth = 0.37f, .chestGirth = 0.44f,
     .width = 0.36f, .hump = 0.13f, .neckLength = 0.22f, .neckGirth = 0.24f, .neckRaise = 5.0f,
-    .headLength = 0.26f, .headGirth = 0.2f, .muzzleLength = 0.14f, .muzzleGirth = 0.085f,
-    .earLength = 0.09f, .earWidth = 0.09f, .tailLength = 0.08f, .tailGirth = 0.05f, .tailDroop = 40.0f,
+    .headLength = 0.24f, .headGirth = 0.17f, .muzzleLength = 0.19f, .muzzleGirth = 0.08f,
+    .earLength = 0.15f, .earWidth = 0.11f, .tailLength = 0.08f, .tailGirth = 0.05f, .tailDroop = 40.0f,
     .bushyTail = false, .thigh = 0.14f, .shin = 0.075f, .feet = FootKind::Sole, .headgear = Headgear::None,
     .back = C(0.22f, 0.14f, 0.09f), .flank = C(0.33f, 0.22f, 0.14f), .belly = C(0.27f, 0.18f, 0.12f),
     .legs = C(0.18f, 0.12f, 0.08f), .face = C(0.48f, 0.36f, 0.25f), .nose = C(0.07f, 0.06f, 0.05f),
