@@ -1,6 +1,7 @@
 // The app: options, data folder, store, engine, boot, and the windowed, headless and scripted loops.
 // Depends on: the engine, the store, the scenario runner, every module's registration.
 #include "app/App.h"
+#include "app/LayoutCheck.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -247,6 +248,7 @@ int RunApp(int argc, char** argv) {
     AddKitScenarioCommands(runner);
     RegisterServicesScenario(runner);
     AddMenuScenarioCommands(runner);
+    AddLayoutScenarioCommands(runner);
     return runner.Run(o.scenario, std::cout);
   }
   try {

@@ -3,7 +3,9 @@
 #include "platform/audio/SoundSystem.h"
 
 #include <chrono>
+#include <cstdio>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/engine/PlatformHooks.h"
 
@@ -51,6 +53,8 @@ void SoundSystem::Start(Voice& v) {
 }
 
 void SoundSystem::Poll() {
+  // The player's volume setting reaches everything the device plays, whenever it changes.
+  if (device_ && device_->MasterVolume() != AudioSource::masterVolume()) device_->SetMasterVolume(AudioSource::masterVolume());
   if (clipsLoaded_) return;
   if (!device_) {
     // Opening the sound device can take a good part of a second on some systems, so the
@@ -63,6 +67,9 @@ void SoundSystem::Poll() {
       device_ = std::make_unique<AudioDevice>(ao);
     }
     device_->SetPaused(paused_);
+    // Without a sound device the game goes on silently; one line says why.
+    if (device_->IsNull() && !device_->FallbackReason().empty())
+      std::fprintf(stderr, "brackwold: no sound (%s); playing on without it\n", device_->FallbackReason().c_str());
     return;
   }
   if (!clipsReady_.valid()) {
