@@ -13,7 +13,8 @@
 #include "platform/render/Font.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/InstanceChunks.h"
-#include "platform/render/models/AnimalPose.h"
+#include "platform/render/models/AnimalBody.h"
+#include "platform/render/models/AnimalMotion.h"
 #include "platform/render/models/ModelRandom.h"
 #include "platform/render/models/TerrainModel.h"
 #include "platform/render/TestAssets.h"
@@ -53,10 +54,20 @@ void BM_SplitForestIntoChunks(benchmark::State& state) {
 BENCHMARK(BM_SplitForestIntoChunks);
 
 void BM_ThirtyAnimalPoses(benchmark::State& state) {
+  // Pose and skin thirty animals at the middle level of detail, as a busy frame would.
+  std::vector<models::AnimalMotion> motions;
+  std::vector<SkinnedMesh> meshes;
+  for (models::Species s : models::kAllSpecies) {
+    motions.emplace_back(s);
+    meshes.push_back(models::BuildAnimalBody(s, models::AnimalLod::Mid));
+  }
+  MeshData posed;
   float t = 0.0f;
   for (auto _ : state) {
-    for (int i = 0; i < 30; ++i) {
-      benchmark::DoNotOptimize(models::AnimalPose(models::kAllSpecies[i % 7], models::AnimalState::Walk, t + i));
+    for (std::size_t i = 0; i < 30; ++i) {
+      const models::AnimalPose p = motions[i % 7].Pose(models::AnimalState::Walk, t + static_cast<float>(i), 0.0f);
+      SkinMesh(meshes[i % 7], p.skin, posed);
+      benchmark::DoNotOptimize(posed.vertices.data());
     }
     t += 1.0f / 60.0f;
   }

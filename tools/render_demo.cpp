@@ -3,6 +3,7 @@
 // counts. A developer tool for checking the look; not part of the game.
 //   render_demo [--out file.png] [--frames N] [--scope] [--weather clear|overcast|dusk|snow|rain]
 //               [--rifle 0..6] [--width W] [--height H] [--assets DIR] [--gallery] [--yaw DEG]
+//               [--close SPECIES [--state STATE] [--time SECONDS] [--orbit DEG]]  (one animal close up)
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -21,7 +22,9 @@
 #include "platform/render/CameraMath.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
-#include "platform/render/models/AnimalModel.h"
+#include "platform/render/SkinnedAnimals.h"
+#include "platform/render/models/AnimalBody.h"
+#include "platform/render/models/AnimalMotion.h"
 #include "platform/render/models/BloodSplash.h"
 #include "platform/render/models/BulletModel.h"
 #include "platform/render/models/GrassModel.h"
@@ -51,6 +54,10 @@ struct Options {
   int rifle = 0;
   int width = 1280, height = 720;
   std::string assets = "assets";
+  std::string closeSpecies;  // a close-up of one animal
+  std::string state = "Idle_2";
+  float time = 0.9f;
+  float orbit = 35.0f;  // degrees round the close-up animal from side-on
 };
 
 Options Parse(int argc, char** argv) {
@@ -74,6 +81,10 @@ Options Parse(int argc, char** argv) {
     else if (a == "--width") o.width = std::atoi(next().c_str());
     else if (a == "--height") o.height = std::atoi(next().c_str());
     else if (a == "--assets") o.assets = next();
+    else if (a == "--close") o.closeSpecies = next();
+    else if (a == "--state") o.state = next();
+    else if (a == "--time") o.time = static_cast<float>(std::atof(next().c_str()));
+    else if (a == "--orbit") o.orbit = static_cast<float>(std::atof(next().c_str()));
     else {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       std::exit(2);
@@ -121,7 +132,8 @@ void AddHud(UiDrawList& ui, Renderer& r, const Options& o, const FrameStats& sta
 int main(int argc, char** argv) {
   const Options o = Parse(argc, argv);
   // BW_DEMO_SKIP=terrain,trees,rocks,grass,animals,water,particles,rifle,ui,overlay leaves parts out, to see what costs.
-  const std::string skip = std::getenv("BW_DEMO_SKIP") ? std::getenv("BW_DEMO_SKIP") : "";
+  std::string skip = std::getenv("BW_DEMO_SKIP") ? std::getenv("BW_DEMO_SKIP") : "";
+  if (!o.closeSpecies.empty()) skip += ",rifle,ui,particles";
   auto skipped = [&skip](const char* what) { return skip.find(what) != std::string::npos; };
   std::unique_ptr<Window> window;
   try {
@@ -234,32 +246,13 @@ int main(int argc, char** argv) {
   const MeshId water = waterMesh.Empty() ? 0 : renderer.AddMesh(waterMesh);
 
   // Animals: every species in every state, spread across the clearing and the forest edge.
-  std::vector<std::array<MeshId, kAnimalPartCount>> animalMeshes, animalFarMeshes;
+  SkinnedAnimals skinned(renderer);
   long long maxAnimalTris = 0;
   for (Species s : kAllSpecies) {
-    const AnimalParts parts = BuildAnimalParts(s);
-    std::array<MeshId, kAnimalPartCount> ids{};
-    long long tris = 0;
-    for (std::size_t p = 0; p < kAnimalPartCount; ++p) {
-      // The four legs share one mesh, so the renderer can draw them as one instanced call.
-      const bool laterLeg = p > static_cast<std::size_t>(AnimalPart::LegFrontLeft) &&
-                            p <= static_cast<std::size_t>(AnimalPart::LegBackRight);
-      ids[p] = laterLeg ? ids[static_cast<std::size_t>(AnimalPart::LegFrontLeft)] : renderer.AddMesh(parts[p]);
-      tris += static_cast<long long>(parts[p].TriangleCount());
-    }
-    const AnimalParts farParts = BuildAnimalParts(s, true);
-    std::array<MeshId, kAnimalPartCount> farIds{};
-    long long farTris = 0;
-    for (std::size_t p = 0; p < kAnimalPartCount; ++p) {
-      const bool laterLeg = p > static_cast<std::size_t>(AnimalPart::LegFrontLeft) &&
-                            p <= static_cast<std::size_t>(AnimalPart::LegBackRight);
-      farIds[p] = laterLeg ? farIds[static_cast<std::size_t>(AnimalPart::LegFrontLeft)] : renderer.AddMesh(farParts[p]);
-      farTris += static_cast<long long>(farParts[p].TriangleCount());
-    }
-    animalFarMeshes.push_back(farIds);
-    std::printf("animal %-7s %lld triangles (far version %lld)\n", std::string(SpeciesName(s)).c_str(), tris, farTris);
-    maxAnimalTris = std::max(maxAnimalTris, tris);
-    animalMeshes.push_back(ids);
+    std::printf("animal %-7s triangles: near %zu, mid %zu, far %zu\n", std::string(SpeciesName(s)).c_str(),
+                BuildAnimalBody(s, AnimalLod::Near).bind.TriangleCount(), BuildAnimalBody(s, AnimalLod::Mid).bind.TriangleCount(),
+                BuildAnimalBody(s, AnimalLod::Far).bind.TriangleCount());
+    maxAnimalTris = std::max(maxAnimalTris, static_cast<long long>(BuildAnimalBody(s, AnimalLod::Near).bind.TriangleCount()));
   }
   std::vector<AnimalActor> actors;
   const AnimalState states[] = {AnimalState::Idle, AnimalState::IdleAlert, AnimalState::Walk,
@@ -314,6 +307,20 @@ int main(int argc, char** argv) {
   frame.camera.position = eye;
   frame.camera.rotation = glm::angleAxis(glm::radians(o.yaw), glm::vec3(0, 1, 0)) *
                           LookRotation(eye, glm::vec3(2.0f, field.HeightAt(2, -12) + 1.0f, -12.0f));
+  if (!o.closeSpecies.empty()) {
+    // The close-up animal stands in front of the camera; the others are sent away.
+    const Species sp = ParseSpecies(o.closeSpecies);
+    const glm::vec3 at(2.0f, field.HeightAt(2.0f, -12.0f), -12.0f);
+    actors.resize(1);
+    actors[0] = {sp, ParseAnimalState(o.state), at, 0.0f, 0.0f};
+    const BodyPlan& plan = PlanFor(sp);
+    const float size = plan.farSize();
+    const float ang = glm::radians(90.0f - o.orbit);
+    const glm::vec3 look = at + glm::vec3(0.0f, plan.shoulderHeight * 0.75f, 0.1f * size);
+    frame.camera.position = look + glm::vec3(std::cos(ang), 0.25f, std::sin(ang)) * (size * 2.2f + 0.8f);
+    frame.camera.fovYDegrees = 50.0f;
+    frame.camera.rotation = LookRotation(frame.camera.position, look);
+  }
   if (o.gallery) {
     frame.camera.position = {0.0f, field.HeightAt(0, 0) + 1.6f, 1.4f};
     frame.camera.rotation = LookRotation(frame.camera.position, frame.camera.position + glm::vec3(0, -0.35f, -1));
@@ -340,6 +347,7 @@ int main(int argc, char** argv) {
     frame.draws.clear();
     frame.transparentDraws.clear();
     frame.particles.clear();
+    frame.shadows.clear();
     frame.viewModel.draws.clear();
     frame.ui.Clear();
     if (!skipped("terrain")) {
@@ -354,15 +362,26 @@ int main(int argc, char** argv) {
       if ((isGrass && skipped("grass")) || (isTree && skipped("trees")) || (isRock && skipped("rocks"))) continue;
       frame.batches.push_back(batches[i]);
     }
-    for (const AnimalActor& a : actors) {
-      if (skipped("animals")) break;
-      const float at = a.state == AnimalState::Die ? std::min(t, 1.2f) : t + a.timeOffset;
-      const AnimalPartTransforms pose = AnimalPose(a.species, a.state, at);
-      const glm::mat4 world = glm::rotate(glm::translate(glm::mat4(1.0f), a.position), a.heading, glm::vec3(0, 1, 0));
-      // Beyond 40 m the cheap part set is indistinguishable and costs a third.
-      const bool far = glm::distance(a.position, frame.camera.position) > 40.0f;
-      const auto& ids = (far ? animalFarMeshes : animalMeshes)[static_cast<std::size_t>(a.species)];
-      for (std::size_t p = 0; p < kAnimalPartCount; ++p) frame.draws.push_back({ids[p], world * pose[p], glm::vec4(1.0f)});
+    {
+      const glm::mat4 viewProj = ProjectionMatrix(frame.camera) * ViewMatrix(frame.camera);
+      for (std::size_t k = 0; k < actors.size(); ++k) {
+        const AnimalActor& a = actors[k];
+        if (skipped("animals")) break;
+        SkinnedAnimals::Request req;
+        req.key = k + 1;
+        req.species = a.species;
+        req.state = std::string(AnimalStateName(a.state));
+        req.stateTime = !o.closeSpecies.empty() ? o.time : a.state == AnimalState::Die ? std::min(t, 1.2f) : t + a.timeOffset;
+        req.world = glm::rotate(glm::translate(glm::mat4(1.0f), a.position), a.heading, glm::vec3(0, 1, 0));
+        req.now = t;
+        Instance shadow;
+        if (const MeshId m = skinned.Draw(req, frame.camera, viewProj, &shadow)) {
+          frame.draws.push_back({m, req.world, glm::vec4(1.0f)});
+          shadow.tint.a = 0.5f;
+          frame.shadows.push_back(shadow);
+        }
+      }
+      skinned.EndFrame();
     }
     if (!skipped("water") && water != 0) frame.transparentDraws.push_back({water, glm::mat4(1.0f), {1, 1, 1, 0.78f}});
     // A shot has just hit the dying deer.

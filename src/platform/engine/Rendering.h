@@ -105,4 +105,26 @@ class InstancedModels : public Component {
   std::vector<ModelInstance> instances_;
 };
 
+// Where a creature was struck and where it bled, handed to the renderer as data: a mark on the
+// coat and a spray for each wound, drops along the trail, a pool once it has fallen. The kit's
+// CreatureDamage keeps these records; the renderer knows nothing of damage.
+class BloodMarks : public Component {
+ public:
+  struct Wound {
+    Vec3 local{0.0f};    // where it struck, in this object's own frame
+    Vec3 outward{0.0f};  // the struck surface's outward normal, world
+    double time = 0.0;   // game time of the hit
+  };
+  const std::vector<Wound>& wounds() const { return wounds_; }
+  // World points on the ground where blood has dropped, oldest first.
+  const std::vector<Vec3>& bloodTrail() const { return trail_; }
+  // True once the creature has fallen (its last wound was the killing one).
+  bool fallen() const { return fallen_; }
+
+ protected:
+  std::vector<Wound> wounds_;
+  std::vector<Vec3> trail_;
+  bool fallen_ = false;
+};
+
 }  // namespace bw

@@ -5,12 +5,19 @@
 // so it stops where it is, and `deathState` plays when set), then the hook OnKilled.
 // The kit never destroys the creature or its object: a game may keep it for as long as it likes.
 // ApplyDamage has no guard: a fault in OnKilled travels to whoever dealt the damage.
+// Wounds: the hit routine records where each shot struck a living creature, and a wounded
+// creature leaves blood on the ground every stride or so; both are for drawing (a mark on the
+// coat, a spray, a trail) and change nothing else.
 // Depends on: engine Component, Animator; AnimalAI.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Rendering.h"
 
 namespace bw {
 class TypeRegistry;
@@ -20,7 +27,7 @@ namespace bw::kit {
 
 class AnimalAI;
 
-class CreatureDamage : public Component {
+class CreatureDamage : public BloodMarks {
  public:
   static void Register(TypeRegistry& r);
 
@@ -32,6 +39,13 @@ class CreatureDamage : public Component {
   void ApplyDamage(float amount);
 
   bool alive() const { return hitPoints > 0.0f; }
+
+  // Records a hit at a world point (the hit routine calls this for shots that strike a living
+  // creature). Keeps the newest kMaxWounds; the trail keeps at most kMaxTrail drops.
+  void AddWound(const Vec3& worldPoint, const Vec3& outward);
+  static constexpr std::size_t kMaxWounds = 6, kMaxTrail = 40;
+
+  void OnUpdate() override;
   // The creature's AI: on this object, else nullptr.
   AnimalAI* ai() const;
 

@@ -63,11 +63,13 @@ ShotOutcome ApplyShotHit(const RaycastHit& hit, float damage) {
     if (!c) return ShotOutcome::Scenery;
     if (!c->alive()) return ShotOutcome::DeadZone;
     DebugWrite("bulletShot");
+    c->AddWound(hit.point, hit.normal);
     zone->ApplyDamage(damage);
     return ShotOutcome::Zone;
   }
   if (CreatureDamage* c = CreatureOf(*hit.collider)) {
     DebugWrite("bulletShot");
+    if (c->alive()) c->AddWound(hit.point, hit.normal);
     c->ApplyDamage(damage);
     return ShotOutcome::Direct;
   }

@@ -49,6 +49,22 @@ Mesh::~Mesh() {
   glDeleteBuffers(1, &ibo_);
 }
 
+void Mesh::Update(const MeshData& data, bool indicesToo) {
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  // A fresh store each time lets the driver keep drawing from the old one meanwhile.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_DYNAMIC_DRAW);
+  if (indicesToo) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_DYNAMIC_DRAW);
+    indexCount_ = static_cast<std::uint32_t>(data.indices.size());
+  }
+  bounds_ = data.Bounds();
+  glBindVertexArray(0);
+}
+
 void Mesh::Draw() const {
   glBindVertexArray(vao_);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount_), GL_UNSIGNED_INT, nullptr);

@@ -25,6 +25,9 @@ class Mesh {
   Mesh& operator=(const Mesh&) = delete;
   ~Mesh();
 
+  // Replaces the vertices (a skinned animal's new pose); the indices only when `indicesToo`.
+  // Instance streams made from this mesh before keep the old index count.
+  void Update(const MeshData& data, bool indicesToo);
   // Draws one copy; the caller sets the model matrix and tint as constant attributes.
   void Draw() const;
   unsigned VertexBuffer() const { return vbo_; }

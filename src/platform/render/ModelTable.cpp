@@ -37,6 +37,10 @@ std::vector<ModelEntry> MakeTable() {
   t.push_back(Mesh("tree.conifer.far", BuildConiferFar));
   t.push_back(Mesh("tree.broadleaf", BuildBroadleaf));
   t.push_back(Mesh("tree.broadleaf.far", BuildBroadleafFar));
+  t.push_back(Mesh("tree.spruce", BuildSpruce));
+  t.push_back(Mesh("tree.spruce.far", BuildSpruceFar));
+  t.push_back(Mesh("tree.birch", BuildBirch));
+  t.push_back(Mesh("tree.birch.far", BuildBirchFar));
   t.push_back(Mesh("rock", BuildRock));
   t.push_back(Mesh("grass", [](std::uint32_t seed) { return BuildGrassTuft(seed); }));
   // Falling weather's droplets (drawn around the camera in snowy and rainy levels).
@@ -104,9 +108,11 @@ const ModelEntry& Model(ModelId id) {
 
 const std::vector<ScatterRecipe>& ScatterRecipes() {
   static const std::vector<ScatterRecipe> recipes{
-      Trees("tree.conifer", {"tree.conifer", "tree.conifer", "tree.conifer"}),
-      Trees("tree.broadleaf", {"tree.broadleaf", "tree.broadleaf", "tree.broadleaf"}),
-      Trees("tree.mixed", {"tree.conifer", "tree.conifer", "tree.broadleaf"}),
+      // Each forest mixes in a second kind: tall spruces among the pines, slim birches in the
+      // broadleaf woods, and mixed woods have pine, spruce and broadleaf.
+      Trees("tree.conifer", {"tree.conifer", "tree.conifer", "tree.spruce"}),
+      Trees("tree.broadleaf", {"tree.broadleaf", "tree.birch", "tree.broadleaf"}),
+      Trees("tree.mixed", {"tree.conifer", "tree.spruce", "tree.broadleaf"}),
       Plain("rock", "rock", 60.0f, 260.0f),
       Plain("grass", "grass", 16.0f, 34.0f),
   };

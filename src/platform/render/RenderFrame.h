@@ -93,6 +93,10 @@ struct RenderFrame {
   std::vector<MeshDraw> draws;             // opaque world meshes
   std::vector<InstanceBatchDraw> batches;  // trees, rocks, grass
   std::vector<ParticleBatch> particles;
+  // Ground marks multiplied onto what is drawn: contact shadows under animals, blood. Each model
+  // matrix places a unit disc (radius 1 in its XZ plane); the ground at its centre turns towards
+  // the tint's colour by the tint's alpha (black for a shadow).
+  std::vector<Instance> shadows;
   std::vector<MeshDraw> transparentDraws;  // blended after opaque work, in this order
   ViewModel viewModel;
   // Camera-mode canvases: drawn first as the backdrop (the sky is left out), so the models in

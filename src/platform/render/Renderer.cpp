@@ -33,7 +33,8 @@ uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uToLight;
 uniform vec3 uLightColour;
-uniform vec3 uAmbient;
+uniform vec3 uSkyLight;
+uniform vec3 uGroundLight;
 uniform vec2 uFog;
 uniform vec3 uFogColour;
 out vec3 vColour;
@@ -41,15 +42,22 @@ flat out float vAlpha;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
+  // A tint alpha above 1 is a fade distance (grass): copies shrink into the ground over the
+  // last third of it, so nothing pops when their chunk stops being drawn.
+  float fadeEnd = aTint.a > 1.5 ? aTint.a : 1.0e9;
+  float grow = clamp((fadeEnd - length(aModel3.xyz - uCameraPos)) / (fadeEnd * 0.35), 0.0, 1.0);
+  world.xyz = mix(aModel3.xyz, world.xyz, grow);
   vec3 n = normalize(mat3(model) * aNormal);
-  float diffuse = max(dot(n, uToLight), 0.0);
-  // Sky light from above, a little bounce from the ground below.
-  vec3 ambient = uAmbient * (0.7 + 0.3 * n.y);
-  vec3 lit = aColour * aTint.rgb * (ambient + uLightColour * diffuse);
+  float ndl = dot(n, uToLight);
+  // The sun, wrapped a little past the terminator so a shadowed side keeps some shape; the
+  // sky's light from above fading to the ground's dimmer bounce below.
+  float sun = mix(max(ndl, 0.0), max((ndl + 0.35) / 1.35, 0.0), 0.3);
+  vec3 hemi = mix(uGroundLight, uSkyLight, 0.5 + 0.5 * n.y);
+  vec3 lit = aColour * aTint.rgb * (hemi + uLightColour * sun);
   float dist = length(world.xyz - uCameraPos);
   float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   vColour = mix(lit, uFogColour, fog * fog * (3.0 - 2.0 * fog));
-  vAlpha = aTint.a;
+  vAlpha = min(aTint.a, 1.0);
   gl_Position = uViewProj * world;
 }
 )";
@@ -122,6 +130,62 @@ void main() {
 }
 )";
 
+// Contact shadows (and blood on the ground) darken what is already drawn (multiplied in),
+// strongest at the disc's centre and fading with the fog: one cheap pass over a few small discs.
+constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec3 aColour;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aTint;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec2 uFog;
+out vec3 vShade;
+void main() {
+  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
+  float fog = clamp((length(world.xyz - uCameraPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  // The tint's colour is what the ground turns to at full strength: black for a shadow, dark
+  // red for blood.
+  vShade = mix(vec3(1.0), aTint.rgb, aTint.a * aColour.r * (1.0 - fog));
+  gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kShadowFragment = R"(
+in vec3 vShade;
+out vec4 fragColour;
+void main() {
+  fragColour = vec4(vShade, 1.0);
+}
+)";
+
+// A unit disc in XZ: full darkness at the centre easing to none at the rim.
+MeshData BuildShadowDisc() {
+  constexpr int kSegments = 14;
+  MeshData m;
+  MeshVertex c;
+  c.colour = glm::vec3(1.0f);
+  m.vertices.push_back(c);
+  for (float r : {0.6f, 1.0f}) {
+    for (int i = 0; i < kSegments; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / kSegments;
+      MeshVertex v;
+      v.position = {r * std::cos(a), 0.0f, r * std::sin(a)};
+      v.colour = glm::vec3(r < 0.9f ? 0.65f : 0.0f);
+      m.vertices.push_back(v);
+    }
+  }
+  for (std::uint32_t i = 0; i < kSegments; ++i) {
+    const std::uint32_t a = 1 + i, b = 1 + (i + 1) % kSegments;
+    m.indices.insert(m.indices.end(), {0, b, a});
+    m.indices.insert(m.indices.end(), {a, b, b + kSegments, a, b + kSegments, a + kSegments});
+  }
+  return m;
+}
+
 // A dome from just below the horizon to the zenith, fine enough for a smooth gradient at vertex
 // rate. Below its rim the clear colour (the fog colour) shows, and terrain covers it anyway; the
 // rim sits only a few degrees down because every dome pixel the ground paints over is wasted.
@@ -167,6 +231,8 @@ Renderer::Renderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache)
       sky_(std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment, std::vector<std::pair<std::string, int>>{}, cache)),
       stretch_(std::make_unique<ShaderProgram>(kStretchVertex, kStretchFragment,
                                                std::vector<std::pair<std::string, int>>{{"uWorld", 0}}, cache)),
+      shadow_(std::make_unique<ShaderProgram>(kShadowVertex, kShadowFragment, std::vector<std::pair<std::string, int>>{}, cache)),
+      shadowDisc_(std::make_unique<Mesh>(BuildShadowDisc())),
       ui_(std::make_unique<UiRenderer>(fonts, cache)),
       skyDome_(std::make_unique<Mesh>(BuildSkyDome())),
       sunDisc_(std::make_unique<Mesh>(BuildSunDisc())) {}
@@ -179,6 +245,11 @@ Renderer::~Renderer() {
 MeshId Renderer::AddMesh(const MeshData& mesh) {
   meshes_.push_back(std::make_unique<Mesh>(mesh));
   return static_cast<MeshId>(meshes_.size());
+}
+
+void Renderer::UpdateMesh(MeshId id, const MeshData& data, bool indicesToo) {
+  if (id == 0 || id > meshes_.size()) throw std::out_of_range("Renderer: unknown mesh id");
+  meshes_[id - 1]->Update(data, indicesToo);
 }
 
 const Mesh& Renderer::MeshAt(MeshId id) const {
@@ -205,7 +276,11 @@ void Renderer::SetWorldUniforms(const RenderFrame& frame, const glm::mat4& viewP
   world_->Set("uCameraPos", frame.camera.position);
   world_->Set("uToLight", -glm::normalize(frame.light.direction));
   world_->Set("uLightColour", frame.light.colour);
-  world_->Set("uAmbient", frame.light.ambient);
+  // The sky lights from above with a touch of its own colour; the ground bounces back less,
+  // warmed by the grass and soil, so undersides are darker than tops.
+  const glm::vec3 skyTint = glm::mix(glm::vec3(1.0f), frame.sky.zenith / std::max(0.05f, glm::dot(frame.sky.zenith, glm::vec3(1.0f / 3.0f))), 0.25f);
+  world_->Set("uSkyLight", frame.light.ambient * skyTint * 1.12f);
+  world_->Set("uGroundLight", frame.light.ambient * glm::vec3(0.62f, 0.6f, 0.5f) + frame.light.colour * 0.05f);
   world_->Set("uFog", glm::vec2(frame.fog.start, frame.fog.end));
   world_->Set("uFogColour", frame.fog.colour);
 }
@@ -265,7 +340,7 @@ void Renderer::DrawSky(const RenderFrame& frame, const glm::mat4& viewProj) {
 
 bool Renderer::PrepareOne() {
   // The world's programs first: the hunt needs them, the menu's panels mostly do not.
-  for (ShaderProgram* p : {world_.get(), sky_.get(), stretch_.get()})
+  for (ShaderProgram* p : {world_.get(), sky_.get(), stretch_.get(), shadow_.get()})
     if (!p->built()) {
       p->Build();
       return true;
@@ -315,6 +390,31 @@ void Renderer::ReleaseOffscreen() {
   if (offscreen_.colour) glDeleteTextures(1, &offscreen_.colour);
   if (offscreen_.depth) glDeleteRenderbuffers(1, &offscreen_.depth);
   offscreen_ = Offscreen{};
+}
+
+void Renderer::DrawShadows(const RenderFrame& frame, const glm::mat4& viewProj) {
+  if (frame.shadows.empty()) return;
+  shadow_->Use();
+  shadow_->Set("uViewProj", viewProj);
+  shadow_->Set("uCameraPos", frame.camera.position);
+  shadow_->Set("uFog", glm::vec2(frame.fog.start, frame.fog.end));
+  if (!shadowBuffer_) shadowBuffer_ = std::make_unique<InstanceBuffer>(*shadowDisc_, frame.shadows);
+  else shadowBuffer_->Update(frame.shadows);
+  // Multiplied over the ground, tested but not written, pulled towards the eye so the disc
+  // lying on the ground wins the depth test against it.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_DST_COLOR, GL_ZERO);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-2.0f, -4.0f);
+  shadowBuffer_->Draw();
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  ++stats_.drawCalls;
+  stats_.instancesDrawn += static_cast<long long>(frame.shadows.size());
 }
 
 void Renderer::Draw(const RenderFrame& frame) {
@@ -466,6 +566,7 @@ void Renderer::Draw(const RenderFrame& frame) {
     stats_.triangles += static_cast<long long>(MeshAt(mesh).IndexCount() / 3) * static_cast<long long>(scratch_.size());
   }
 
+  DrawShadows(frame, viewProj);
   // Particles and blended draws share the world shader.
   SetWorldUniforms(frame, viewProj);
   while (particleBuffers_.size() < frame.particles.size()) particleBuffers_.push_back(nullptr);

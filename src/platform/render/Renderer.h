@@ -39,6 +39,8 @@ class Renderer {
 
   // Mesh ids start at 1; 0 is never a valid mesh.
   MeshId AddMesh(const MeshData& mesh);
+  // Replaces a mesh's vertices (and its indices when `indicesToo`), for meshes posed each frame.
+  void UpdateMesh(MeshId mesh, const MeshData& data, bool indicesToo);
   // Splits the instances into `cellSize` ground chunks and uploads each once.
   InstanceSetId AddInstanceSet(MeshId mesh, std::span<const Instance> instances,
                                float cellSize = 48.0f);
@@ -81,6 +83,7 @@ class Renderer {
   };
   Offscreen offscreen_;
   float worldScale_ = 1.0f;
+  void DrawShadows(const RenderFrame& frame, const glm::mat4& viewProj);
 
   std::vector<std::unique_ptr<Mesh>> meshes_;
   std::vector<InstanceSet> sets_;
@@ -90,6 +93,9 @@ class Renderer {
   std::unique_ptr<ShaderProgram> sky_;
   std::unique_ptr<ShaderProgram> stretch_;  // the scaled world onto the screen
   unsigned emptyVao_ = 0;
+  std::unique_ptr<ShaderProgram> shadow_;
+  std::unique_ptr<Mesh> shadowDisc_;
+  std::unique_ptr<InstanceBuffer> shadowBuffer_;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<Mesh> skyDome_;
   std::unique_ptr<Mesh> sunDisc_;

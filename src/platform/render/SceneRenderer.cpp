@@ -14,9 +14,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
 #include "platform/physics/Terrain.h"
+#include "platform/render/BloodEffects.h"
+#include "platform/render/CameraMath.h"
 #include "platform/render/ModelTable.h"
-#include "platform/render/models/AnimalModel.h"
-#include "platform/render/models/AnimalPose.h"
+#include "platform/render/SkinnedAnimals.h"
 #include "platform/render/models/BloodSplash.h"
 #include "platform/render/models/RifleModels.h"
 #include "platform/render/models/SkyPresets.h"
@@ -43,6 +44,7 @@ struct Collected {
   std::vector<ModelRenderer*> models;
   std::vector<InstancedModels*> instanced;
   std::vector<Canvas*> canvases;
+  std::vector<BloodMarks*> blood;
 };
 
 template <class T>
@@ -53,7 +55,7 @@ void Newest(T*& slot, T* c) {
 // What the renderer reads from a component. A component's class decides it, so each class is
 // classified once (the first time one is met) and later components are sorted by a look-up of
 // their class rather than a chain of casts.
-enum class Role { None, Camera, Light, Environment, Terrain, Model, Instanced, Canvas };
+enum class Role { None, Camera, Light, Environment, Terrain, Model, Instanced, Canvas, Blood };
 
 Role Classify(Component* c) {
   if (dynamic_cast<Camera*>(c)) return Role::Camera;
@@ -63,6 +65,7 @@ Role Classify(Component* c) {
   if (dynamic_cast<ModelRenderer*>(c)) return Role::Model;
   if (dynamic_cast<InstancedModels*>(c)) return Role::Instanced;
   if (dynamic_cast<Canvas*>(c)) return Role::Canvas;
+  if (dynamic_cast<BloodMarks*>(c)) return Role::Blood;
   return Role::None;
 }
 
@@ -88,6 +91,7 @@ void Collect(SceneObject& o, Collected& out) {
       case Role::Model: out.models.push_back(static_cast<ModelRenderer*>(c)); break;
       case Role::Instanced: out.instanced.push_back(static_cast<InstancedModels*>(c)); break;
       case Role::Canvas: out.canvases.push_back(static_cast<Canvas*>(c)); break;
+      case Role::Blood: out.blood.push_back(static_cast<BloodMarks*>(c)); break;
       case Role::None: break;
     }
   }
@@ -122,7 +126,8 @@ Animator* AnimatorNear(const SceneObject& o) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(Renderer& renderer) : renderer_(renderer) {}
+SceneRenderer::SceneRenderer(Renderer& renderer)
+    : renderer_(renderer), skinned_(std::make_unique<SkinnedAnimals>(renderer)) {}
 SceneRenderer::~SceneRenderer() = default;
 
 MeshId SceneRenderer::MeshFor(ModelId model, int seed) {
@@ -145,23 +150,25 @@ ModelId SceneRenderer::Resolve(Engine& engine, const ModelRenderer& m) {
   });
 }
 
-const std::array<MeshId, kAnimalPartCount>& SceneRenderer::AnimalMeshes(Species species) {
-  if (auto it = animals_.find(species); it != animals_.end()) return it->second;
-  const AnimalParts parts = BuildAnimalParts(species);
-  std::array<MeshId, kAnimalPartCount> ids{};
-  for (std::size_t p = 0; p < kAnimalPartCount; ++p) {
-    // The four legs share one mesh, so they go out as one instanced call.
-    const bool laterLeg = p > static_cast<std::size_t>(AnimalPart::LegFrontLeft) &&
-                          p <= static_cast<std::size_t>(AnimalPart::LegBackRight);
-    ids[p] = laterLeg ? ids[static_cast<std::size_t>(AnimalPart::LegFrontLeft)] : renderer_.AddMesh(parts[p]);
-  }
-  return animals_.emplace(species, ids).first->second;
+std::string SceneRenderer::InstancedKey(const InstancedModels& s) {
+  // Equal scene data makes equal placements, so a reloaded level reuses its GPU copies.
+  if (s.instances().empty()) return s.model + "|" + std::to_string(s.seed) + "|0";
+  const ModelInstance& first = s.instances().front();
+  return s.model + "|" + std::to_string(s.seed) + "|" + std::to_string(s.instances().size()) + "|" +
+         std::to_string(first.position.x) + "|" + std::to_string(first.position.z);
 }
 
-const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key) {
+const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<uint32_t, int, float, float, float>& def5,
+                                                             const std::vector<InstancedModels*>& sets,
+                                                             const glm::vec3& offset) {
+  // The ground darkens under the trees and rocks scattered on it, so the scattered sets are
+  // part of what makes the meshes.
+  std::string shadeKey;
+  for (const InstancedModels* s : sets) shadeKey += InstancedKey(*s) + ";";
+  const auto key = std::make_pair(def5, shadeKey);
   if (auto it = terrains_.find(key); it != terrains_.end()) return it->second;
   physics::HeightfieldDef def;
-  std::tie(def.seed, def.resolution, def.size, def.height, def.roughness) = key;
+  std::tie(def.seed, def.resolution, def.size, def.height, def.roughness) = def5;
   std::optional<physics::Heightfield> made;
   try {
     made.emplace(def);
@@ -172,6 +179,18 @@ const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<u
   const physics::Heightfield& field = *made;
   TerrainMeshes out;
   TerrainStyle style;
+  std::vector<GroundShade> shades;
+  for (const InstancedModels* s : sets) {
+    const bool tree = s->model.rfind("tree.", 0) == 0, rock = s->model == "rock";
+    if (!tree && !rock) continue;
+    for (const ModelInstance& p : s->instances()) {
+      // Broad crowns cast wider shade than narrow conifers.
+      const bool wide = s->model == "tree.broadleaf" || (s->model == "tree.mixed" && p.variant == 2);
+      const float radius = (rock ? 1.1f : wide ? 3.4f : 2.7f) * p.scale;
+      shades.push_back({p.position.x - offset.x, p.position.z - offset.z, radius, rock ? 0.22f : 0.32f});
+    }
+  }
+  if (!shades.empty()) style.shade = BuildShadeGrid(field, shades);
   const float level = field.MinHeight() + (field.MaxHeight() - field.MinHeight()) * 0.12f;
   const int cells = field.Resolution() - 1;
   const bool aligned = cells % 2 == 0;
@@ -207,6 +226,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   frame.draws.clear();
   frame.batches.clear();
   frame.particles.clear();
+  frame.shadows.clear();
   frame.transparentDraws.clear();
   frame.viewModel.draws.clear();
   frame.underlay.Clear();
@@ -268,7 +288,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
 
   // Terrain.
   auto addTerrain = [&](const physics::HeightfieldDef& d, const glm::vec3& offset) {
-    const TerrainMeshes& t = TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness});
+    const TerrainMeshes& t = TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness}, c.instanced, offset);
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), offset);
     for (const TerrainMeshes::Tile& tile : t.tiles) {
       const Aabb moved{tile.bounds.min + offset, tile.bounds.max + offset};
@@ -285,6 +305,12 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   }
 
   // Models.
+  const glm::mat4 viewProj = ProjectionMatrix(frame.camera) * ViewMatrix(frame.camera);
+  // Contact shadows are as dark as the sun is strong against the sky: crisp on a clear day,
+  // faint under cloud.
+  const float sunShare = glm::dot(frame.light.colour, glm::vec3(1.0f / 3.0f)) /
+                         std::max(0.05f, glm::dot(frame.light.colour + frame.light.ambient, glm::vec3(1.0f / 3.0f)));
+  const float shadowStrength = std::clamp(0.15f + 0.55f * sunShare, 0.2f, 0.6f);
   std::unordered_map<std::uint64_t, double> bloodSeen;
   const double now = engine.time().time();
   for (ModelRenderer* m : c.models) {
@@ -312,16 +338,31 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
         break;
       }
       case ModelKind::Animal: {
-        AnimalState state = AnimalState::Idle;
-        float t = static_cast<float>(now);
+        SkinnedAnimals::Request req;
+        req.key = m->sequence();
+        req.species = entry.species;
+        req.state = "Idle";
+        req.stateTime = static_cast<float>(now);
         if (Animator* a = AnimatorNear(o)) {
-          // A state the poses do not know stands idle.
-          state = FindAnimalState(a->state()).value_or(AnimalState::Idle);
-          t = static_cast<float>(a->stateTime());
+          req.state = a->state();  // a state the poses do not know stands idle
+          req.stateTime = static_cast<float>(a->stateTime());
         }
-        const AnimalPartTransforms pose = AnimalPose(entry.species, state, t);
-        const auto& ids = AnimalMeshes(entry.species);
-        for (std::size_t p = 0; p < kAnimalPartCount; ++p) frame.draws.push_back({ids[p], world * pose[p], tint});
+        req.world = world;
+        req.now = now;
+        BloodMarks* marks = o.GetComponent<BloodMarks>();
+        if (!marks && o.parent()) marks = o.parent()->GetComponent<BloodMarks>();
+        if (marks) {
+          const glm::mat4 toModel = glm::inverse(world) * marks->gameObject().worldMatrix();
+          for (const BloodMarks::Wound& wd : marks->wounds()) req.wounds.push_back(glm::vec3(toModel * glm::vec4(wd.local, 1.0f)));
+        }
+        Instance shadow;
+        if (const MeshId mesh = skinned_->Draw(req, frame.camera, viewProj, &shadow)) {
+          frame.draws.push_back({mesh, world, tint});
+          shadow.tint.a = shadowStrength;
+          frame.shadows.push_back(shadow);
+          // The pool of a kill gathers under the body, wherever it came to lie.
+          if (marks) bloodPools_[marks->sequence()] = glm::vec3(world * glm::vec4(skinned_->BodyOnGround(req.key), 1.0f));
+        }
         break;
       }
       case ModelKind::Mesh: {
@@ -343,6 +384,23 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     }
   }
   bloodStart_ = std::move(bloodSeen);
+  skinned_->EndFrame();
+
+  // Wounds: sprays for fresh hits, drops along a wounded animal's trail and a pool after a kill.
+  if (panelDistance <= 0.0f) {
+    std::vector<Instance> spray;
+    std::unordered_map<std::uint64_t, glm::vec3> pools;
+    for (BloodMarks* bm : c.blood) {
+      AppendWoundSprays(*bm, now, spray);
+      auto it = bloodPools_.find(bm->sequence());
+      const glm::vec3 rest = it != bloodPools_.end() ? it->second : bm->gameObject().position();
+      pools[bm->sequence()] = rest;
+      AppendBloodOnGround(*bm, rest, now, frame.shadows);
+    }
+    bloodPools_ = std::move(pools);
+    static const ModelId bloodModel = FindModel("blood");
+    if (!spray.empty()) frame.particles.push_back({MeshFor(bloodModel, 0), std::move(spray)});
+  }
 
   if (panelDistance <= 0.0f) AddInstancedSets(engine, c.instanced, frame);
 
@@ -367,10 +425,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
 void SceneRenderer::AddInstancedSets(Engine& engine, const std::vector<InstancedModels*>& sets, RenderFrame& frame) {
   for (InstancedModels* s : sets) {
     if (s->instances().empty()) continue;
-    // Equal scene data makes equal placements, so a reloaded level reuses its GPU copies.
-    const ModelInstance& first = s->instances().front();
-    const std::string key = s->model + "|" + std::to_string(s->seed) + "|" + std::to_string(s->instances().size()) + "|" +
-                            std::to_string(first.position.x) + "|" + std::to_string(first.position.z);
+    const std::string key = InstancedKey(*s);
     auto it = instanced_.find(key);
     if (it == instanced_.end()) {
       InstancedSets made;
@@ -380,7 +435,9 @@ void SceneRenderer::AddInstancedSets(Engine& engine, const std::vector<Instanced
         std::vector<Instance> inst;
         for (const ModelInstance& p : s->instances()) {
           if (p.variant != v) continue;
-          inst.push_back({InstanceMatrix(p), {p.shade, p.shade, p.shade, 1.0f}});
+          // Grass carries its fade distance in the tint's alpha: the world shader shrinks it away
+          // before its chunks stop being drawn, so it never pops.
+          inst.push_back({InstanceMatrix(p), {p.shade, p.shade, p.shade, s->model == "grass" ? recipe->nearUntil : 1.0f}});
         }
         if (inst.empty()) continue;
         const auto vi = static_cast<std::size_t>(v);

@@ -23,7 +23,6 @@
 #include "platform/render/ModelTable.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiLayout.h"
-#include "platform/render/models/AnimalSpecies.h"
 #include "platform/render/models/WeatherParticles.h"
 
 namespace bw {
@@ -33,6 +32,8 @@ class Camera;
 }  // namespace bw
 
 namespace bw::render {
+
+class SkinnedAnimals;
 
 struct SceneFrameInfo {
   bool hasCamera = false;
@@ -66,14 +67,16 @@ class SceneRenderer {
   };
   MeshId MeshFor(ModelId model, int seed);
   ModelId Resolve(Engine& engine, const ModelRenderer& m);
-  const std::array<MeshId, models::kAnimalPartCount>& AnimalMeshes(models::Species s);
-  const TerrainMeshes& TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key);
+  const TerrainMeshes& TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key,
+                                  const std::vector<InstancedModels*>& sets, const glm::vec3& offset);
+  static std::string InstancedKey(const InstancedModels& s);
   void AddInstancedSets(Engine& engine, const std::vector<InstancedModels*>& sets, RenderFrame& frame);
 
   Renderer& renderer_;
   std::map<std::pair<ModelId, int>, MeshId> meshes_;
-  std::map<models::Species, std::array<MeshId, models::kAnimalPartCount>> animals_;
-  std::map<std::tuple<uint32_t, int, float, float, float>, TerrainMeshes> terrains_;
+  std::unique_ptr<SkinnedAnimals> skinned_;
+  std::unordered_map<std::uint64_t, glm::vec3> bloodPools_;  // by creature: where its body lies
+  std::map<std::pair<std::tuple<uint32_t, int, float, float, float>, std::string>, TerrainMeshes> terrains_;
   std::map<std::string, InstancedSets> instanced_;  // by the scene data that made them
   std::unique_ptr<models::WeatherParticles> snow_, rain_;
   std::unordered_map<std::uint64_t, double> bloodStart_;  // blood objects by sequence: when shown

@@ -120,6 +120,32 @@ TEST_F(CreatureDamageTest, BulletShotIsLoggedOnHitPathsOnly) {
   EXPECT_EQ(BulletLines(), 2) << "a zone of a dead creature writes nothing";
 }
 
+TEST_F(CreatureDamageTest, HitsOnALivingCreatureLeaveWoundsWhereTheyStruckAndATrail) {
+  auto& w = Player({0, 0, 0}, 6);
+  auto& deer = Deer("Deer", {0, 0, -25}, 1000);
+  deer.gameObject().SetLocalEulerAngles({0, 90, 0});  // broadside
+  Frames(1);
+  const Vec3 legs = ZoneObject(deer, "Legs").GetComponent<Collider>()->ShapePosition();
+  controller->LookAt(legs);
+  ASSERT_TRUE(w.Fire());
+  ASSERT_EQ(deer.wounds().size(), 1u);
+  // Recorded in the creature's frame, so it stays on the body when the body moves.
+  const kit::CreatureDamage::Wound wound = deer.wounds()[0];
+  EXPECT_LT(glm::distance(Vec3(deer.gameObject().worldMatrix() * glm::vec4(wound.local, 1.0f)), w.lastHit()->point), 1e-3f);
+  deer.gameObject().SetPosition({3, 0, -25});
+  EXPECT_LT(glm::distance(deer.wounds()[0].local, wound.local), 1e-6f);
+  ASSERT_EQ(deer.bloodTrail().size(), 1u);
+  // Moving on, the wounded creature drops blood about every stride, and no more than it keeps.
+  for (int i = 0; i < 80; ++i) {
+    deer.gameObject().SetPosition({3.0f + static_cast<float>(i), 0, -25});
+    Frames(1);
+  }
+  EXPECT_EQ(deer.bloodTrail().size(), kit::CreatureDamage::kMaxTrail);
+  for (std::size_t i = 1; i < 4; ++i) {
+    EXPECT_GT(glm::distance(deer.bloodTrail()[i], deer.bloodTrail()[i - 1]), 0.9f);
+  }
+}
+
 TEST_F(CreatureDamageTest, AFaultInOnKilledReachesTheFiringWeapon) {
   auto& w = Player({0, 0, 0}, 6);
   SceneObject& o = Object("Beast", {0, 0, -20});

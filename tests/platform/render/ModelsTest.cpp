@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/render/GeometryChecks.h"
-#include "platform/render/models/AnimalModel.h"
 #include "platform/render/models/BulletModel.h"
 #include "platform/render/models/GrassModel.h"
 #include "platform/render/models/RifleModels.h"
@@ -34,6 +33,10 @@ std::vector<ModelCase> AllModels() {
       {"conifer far", [] { return BuildConiferFar(3); }, 8, false},
       {"broadleaf", [] { return BuildBroadleaf(3); }, 300, false},
       {"broadleaf far", [] { return BuildBroadleafFar(3); }, 32, false},
+      {"spruce", [] { return BuildSpruce(3); }, 300, false},
+      {"spruce far", [] { return BuildSpruceFar(3); }, 8, false},
+      {"birch", [] { return BuildBirch(3); }, 300, false},
+      {"birch far", [] { return BuildBirchFar(3); }, 40, false},
       {"rock", [] { return BuildRock(5); }, 120, true},
       {"grass", [] { return BuildGrassTuft(5); }, 20, false},
       {"bullet", [] { return BuildBullet(); }, 300, false},
@@ -42,14 +45,6 @@ std::vector<ModelCase> AllModels() {
   };
   for (RifleKind k : kAllRifles) {
     cases.push_back({std::string(RifleName(k)), [k] { return BuildRifle(k); }, 700, false});
-  }
-  for (Species s : kAllSpecies) {
-    cases.push_back({std::string(SpeciesName(s)),
-                     [s] { return BuildPosedAnimal(BuildAnimalParts(s), AnimalPose(s, AnimalState::IdleAlert, 0.0f)); },
-                     560, false});
-    cases.push_back({std::string(SpeciesName(s)) + " far",
-                     [s] { return BuildPosedAnimal(BuildAnimalParts(s, true), AnimalPose(s, AnimalState::Walk, 0.2f)); },
-                     220, false});
   }
   return cases;
 }
@@ -94,6 +89,14 @@ TEST(ModelsTest, TreesStandOnTheOriginAndFarVersionsMatchTheirSize) {
     EXPECT_NEAR(far.max.x, near.max.x, near.max.x * 0.15f);
     const Aabb leafy = BuildBroadleaf(seed).Bounds(), leafyFar = BuildBroadleafFar(seed).Bounds();
     EXPECT_NEAR(leafyFar.max.y, leafy.max.y, leafy.max.y * 0.15f);
+    const Aabb spruce = BuildSpruce(seed).Bounds(), spruceFar = BuildSpruceFar(seed).Bounds();
+    EXPECT_NEAR(spruce.min.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(spruceFar.max.y, spruce.max.y, spruce.max.y * 0.08f);
+    // Spruces stand taller and narrower than the pines, so a stand reads as two kinds.
+    EXPECT_GT(spruce.max.y / spruce.max.x, near.max.y / near.max.x);
+    const Aabb birch = BuildBirch(seed).Bounds(), birchFar = BuildBirchFar(seed).Bounds();
+    EXPECT_NEAR(birch.min.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(birchFar.max.y, birch.max.y, birch.max.y * 0.15f);
   }
 }
 
@@ -112,6 +115,25 @@ TEST(ModelsTest, RiflesHaveDistinctSilhouettesPointingDownMinusZ) {
     for (std::size_t j = i + 1; j < boxes.size(); ++j) {
       const glm::vec3 d = (boxes[i].max - boxes[i].min) - (boxes[j].max - boxes[j].min);
       EXPECT_GT(glm::length(d), 0.01f) << RifleName(kAllRifles[i]) << " vs " << RifleName(kAllRifles[j]);
+    }
+  }
+}
+
+TEST(ModelsTest, EveryRifleShowsAScopeThatGrowsWithItsPower) {
+  for (std::size_t i = 0; i < kAllRifles.size(); ++i) {
+    const RifleKind k = kAllRifles[i];
+    SCOPED_TRACE(std::string(RifleName(k)));
+    // Every catalogue rifle zooms through a scope: a tube rides well above the barrel.
+    const MeshData m = BuildRifle(k);
+    float scopeLength = 0.0f;
+    Aabb top = Aabb::Inverted();
+    for (const MeshVertex& v : m.vertices)
+      if (v.position.y > 0.06f) top.Include(v.position);
+    scopeLength = top.max.z - top.min.z;
+    EXPECT_GT(scopeLength, 0.2f);
+    if (i > 0) {
+      // More magnification, a longer scope.
+      EXPECT_GT(RifleMagnification(k), RifleMagnification(kAllRifles[i - 1]));
     }
   }
 }

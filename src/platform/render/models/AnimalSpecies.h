@@ -1,6 +1,8 @@
-// AnimalSpecies: the huntable species and the body plan each one is built and posed from
-// (sizes of body, legs, neck, head and tail; joint positions; coat colours; extras such as
-// antlers or tusks). Shared by AnimalModel (meshes) and AnimalPose (animation). GLM only.
+// AnimalSpecies: the huntable species and the body plan each one is built and animated from: a
+// handful of sizes (hip and shoulder height, body length and girth, neck, head, muzzle, ears,
+// tail, leg thickness), the headgear that sets a silhouette apart (antlers, a moose's palms,
+// tusks) and the coat colours of its pattern. Shared by AnimalRig (the skeleton), AnimalBody
+// (the skinned mesh) and AnimalMotion (the poses). GLM only.
 #pragma once
 
 #include <array>
@@ -16,36 +18,37 @@ inline constexpr std::array<Species, 7> kAllSpecies{Species::Deer, Species::Boar
                                                     Species::Bear, Species::Fox, Species::Moose,
                                                     Species::Rabbit};
 
-// The skeleton every species shares. Parts are drawn with the transforms AnimalPose returns.
-enum class AnimalPart : std::size_t { Body, Neck, Head, LegFrontLeft, LegFrontRight, LegBackLeft, LegBackRight, Tail };
-inline constexpr std::size_t kAnimalPartCount = 8;
+enum class Headgear { None, Antlers, PalmateAntlers, Tusks };
+// How the feet meet the ground: hooves on tiptoe, paws on the toes, or the whole sole (bears).
+enum class FootKind { Hoof, Paw, Sole };
 
-enum class Headgear { None, Antlers, PalmateAntlers, Tusks, LongEars };
-
-// Metres; the animal faces +Z with its feet on y = 0 and its body centred over the origin.
+// Metres and degrees; the animal faces +Z with its feet on y = 0, left is -X.
 struct BodyPlan {
-  glm::vec3 body;      // body ellipsoid radii (x width, y height, z length)
-  float legLength;     // hip to ground
-  float legThickness;  // upper-leg radius
-  float neckLength, neckThickness, neckTilt;  // tilt: degrees forward from vertical when walking
-  glm::vec3 head;      // head ellipsoid radii
-  float snoutLength;
-  float tailLength, tailThickness;
-  float earLength;
+  float hipHeight;       // ground to the hip joint
+  float shoulderHeight;  // ground to the shoulder joint
+  float bodyLength;      // hip joint to shoulder joint
+  float hipGirth;        // half-height of the body over the hips
+  float chestGirth;      // half-height of the chest
+  float width;           // half-width of the body at its widest
+  float hump;            // extra height over the shoulders (bears, moose)
+  float neckLength, neckGirth, neckRaise;  // raise: degrees above horizontal, standing
+  float headLength, headGirth;             // skull, behind the muzzle
+  float muzzleLength, muzzleGirth;
+  float earLength, earWidth;
+  float tailLength, tailGirth, tailDroop;  // droop: degrees below the back line
+  bool bushyTail;
+  float thigh, shin;  // leg radii at the top and at the ankle
+  FootKind feet;
   Headgear headgear;
-  glm::vec3 coat, belly, legs, nose;
-  float stride;  // walking cycles per second
+  // Coat pattern: a darker back over the flank colour, a lighter belly, legs, the face mask,
+  // the nose, and a marking (a deer's rump, a fox's chest and tail tip).
+  glm::vec3 back, flank, belly, legs, face, nose, marking;
+  float farSize() const { return glm::max(shoulderHeight + neckLength, bodyLength + headLength); }
 };
 
 const BodyPlan& PlanFor(Species species);
 std::string_view SpeciesName(Species species);
 // "deer", "boar", ... ; throws std::invalid_argument for unknown names.
 Species ParseSpecies(std::string_view name);
-
-// Joint positions in the animal's root space, derived from the plan.
-glm::vec3 BodyCentre(const BodyPlan& plan);
-glm::vec3 LegJoint(const BodyPlan& plan, AnimalPart leg);
-glm::vec3 NeckJoint(const BodyPlan& plan);
-glm::vec3 TailJoint(const BodyPlan& plan);
 
 }  // namespace bw::render::models

@@ -50,6 +50,13 @@ void Scope(MeshBuilder& b, float z0, float z1, float y, float tube, float object
   }
 }
 
+// A scope for the catalogue's magnification: more power, a longer tube and a wider bell.
+void PoweredScope(MeshBuilder& b, RifleKind kind, float rear, float y, bool turrets) {
+  const float mag = RifleMagnification(kind);
+  const float len = 0.2f + 0.03f * mag;
+  Scope(b, rear, rear - len, y, 0.012f + 0.0008f * mag, 0.015f + 0.0028f * mag, turrets);
+}
+
 void Butt(MeshBuilder& b, const glm::vec3& wood, float drop, float len, bool pad) {
   // One deep slab tipped so the heel sits lower than the wrist, the way a stock drops to the
   // shoulder; a recoil pad caps it.
@@ -71,7 +78,7 @@ MeshData Ranger() {
   b.Cylinder(0.004f, 0.05f, 6, kSteel, T({0.03f, 0.025f, -0.02f}) * Rz(90.0f));  // bolt handle
   b.Sphere(0.008f, 6, 4, kSteel, T({0.055f, 0.022f, -0.02f}));
   Slab(b, 0.0f, -0.05f, -0.045f, 0.008f, 0.012f, kBlued);            // trigger guard
-  Scope(b, 0.05f, -0.28f, 0.075f, 0.013f, 0.022f, false);
+  PoweredScope(b, RifleKind::Ranger, 0.05f, 0.075f, false);
   return b.Build();
 }
 
@@ -89,7 +96,8 @@ MeshData Lever() {
   Slab(b, 0.06f, 0.045f, -0.04f, 0.05f, 0.012f, kBlued);
   Slab(b, -0.045f, -0.06f, -0.04f, 0.05f, 0.012f, kBlued);
   Slab(b, -0.64f, -0.655f, 0.045f, 0.012f, 0.004f, kSteel);           // front sight
-  Slab(b, -0.2f, -0.215f, 0.043f, 0.012f, 0.016f, kBlued);            // rear sight
+  PoweredScope(b, RifleKind::Lever, 0.04f, 0.07f, false);              // on a side-saddle mount
+  Slab(b, 0.0f, -0.12f, 0.048f, 0.012f, 0.02f, kBlued);
   return b.Build();
 }
 
@@ -104,7 +112,7 @@ MeshData Marksman() {
   Slab(b, 0.05f, -0.4f, 0.05f, 0.01f, 0.022f, kBlued);                // top rail
   Tube(b, 0.01f, 0.01f, -0.42f, -0.62f, 0.02f, kBlued);
   Tube(b, 0.016f, 0.016f, -0.62f, -0.67f, 0.02f, kSteel * 0.6f, 6);   // muzzle brake
-  Scope(b, 0.02f, -0.2f, 0.078f, 0.014f, 0.018f, true);
+  PoweredScope(b, RifleKind::Marksman, 0.02f, 0.078f, true);
   return b.Build();
 }
 
@@ -119,7 +127,7 @@ MeshData Magnum() {
   Tube(b, 0.014f, 0.011f, -0.13f, -0.86f, 0.027f, kBlued);            // long heavy barrel
   b.Cylinder(0.004f, 0.055f, 6, kSteel, T({0.032f, 0.027f, -0.02f}) * Rz(90.0f));
   b.Sphere(0.009f, 6, 4, kSteel, T({0.06f, 0.024f, -0.02f}));
-  Scope(b, 0.06f, -0.34f, 0.085f, 0.015f, 0.032f, true);             // big objective
+  PoweredScope(b, RifleKind::Magnum, 0.06f, 0.085f, true);
   return b.Build();
 }
 
@@ -133,6 +141,9 @@ MeshData Double() {
   Slab(b, -0.15f, -0.36f, -0.005f, 0.03f, 0.04f, kWalnut);            // splinter forend
   b.Sphere(0.004f, 4, 3, kBrass, T({0.0f, 0.04f, -0.63f}));            // bead
   b.Cylinder(0.004f, 0.04f, 5, kSteel, T({0.0f, 0.042f, -0.01f}) * Rx(-60.0f));  // top lever
+  // A big-game double wears its scope in claw mounts, well up over the rib.
+  PoweredScope(b, RifleKind::Double, 0.03f, 0.09f, false);
+  for (float z : {-0.02f, -0.2f}) Slab(b, z, z - 0.02f, 0.055f, 0.04f, 0.012f, kSteel * 0.5f);
   return b.Build();
 }
 
@@ -151,9 +162,7 @@ MeshData Carbine() {
     Slab(b, z, z - 0.015f, -0.02f, 0.01f, 0.046f, kOlive * 0.7f);     // grip ridges
   }
   Tube(b, 0.011f, 0.01f, -0.1f, -0.46f, 0.022f, kBlued);
-  Slab(b, 0.02f, -0.05f, 0.055f, 0.035f, 0.03f, kBlued);              // red-dot housing
-  Tube(b, 0.012f, 0.012f, 0.0f, -0.04f, 0.06f, kBlued, 8);
-  b.Sphere(0.004f, 4, 3, glm::vec3(0.9f, 0.1f, 0.05f), T({0.0f, 0.06f, -0.041f}));
+  PoweredScope(b, RifleKind::Carbine, 0.03f, 0.065f, false);          // a short low-power scope
   return b.Build();
 }
 
@@ -171,7 +180,7 @@ MeshData Precision() {
   Slab(b, -0.14f, -0.44f, 0.01f, 0.05f, 0.052f, kOlive);              // free-float tube
   Tube(b, 0.013f, 0.012f, -0.44f, -0.7f, 0.02f, kBlued);
   Tube(b, 0.02f, 0.02f, -0.7f, -0.86f, 0.02f, kSynthetic, 10);        // suppressor
-  Scope(b, 0.08f, -0.3f, 0.085f, 0.016f, 0.026f, true);
+  PoweredScope(b, RifleKind::Precision, 0.08f, 0.085f, true);
   for (float side : {-1.0f, 1.0f}) {                                   // bipod legs
     b.Cylinder(0.005f, 0.2f, 5, kSteel * 0.6f,
                T({side * 0.035f, -0.08f, -0.4f}) * Rz(side * -18.0f) * Rx(-12.0f));
@@ -194,23 +203,31 @@ MeshData BuildRifle(RifleKind kind) {
   throw std::invalid_argument("BuildRifle: unknown rifle");
 }
 
-std::string_view RifleName(RifleKind kind) {
-  switch (kind) {
-    case RifleKind::Ranger: return "Ranger .270";
-    case RifleKind::Lever: return "Settler Lever";
-    case RifleKind::Marksman: return "Marksman Semi";
-    case RifleKind::Magnum: return "Highland Magnum";
-    case RifleKind::Double: return "Paired Double";
-    case RifleKind::Carbine: return "Brush Carbine";
-    case RifleKind::Precision: return "Longreach Precision";
-  }
-  throw std::invalid_argument("RifleName: unknown rifle");
-}
+namespace {
+// The shop's catalogue, as the models need it: each rifle's name and its zoomed field of view
+// (degrees). A test of the app holds it to the kit's catalogue.
+struct Listing {
+  const char* name;
+  float zoomFov;
+};
+constexpr std::array<Listing, 7> kListings{{{"Fieldcraft 22", 30.0f},
+                                            {"Ridgeback 243", 26.0f},
+                                            {"Alder 270", 22.0f},
+                                            {"Stag 308", 19.0f},
+                                            {"Highland 7mm", 16.0f},
+                                            {"Grizzly 300", 13.0f},
+                                            {"Monarch 338", 10.0f}}};
 
-bool RifleHasScope(RifleKind kind) {
-  return kind == RifleKind::Ranger || kind == RifleKind::Marksman || kind == RifleKind::Magnum ||
-         kind == RifleKind::Precision;
+const Listing& ListingOf(RifleKind kind) {
+  for (std::size_t i = 0; i < kAllRifles.size(); ++i)
+    if (kAllRifles[i] == kind) return kListings[i];
+  throw std::invalid_argument("RifleModels: unknown rifle");
 }
+}  // namespace
+
+std::string_view RifleName(RifleKind kind) { return ListingOf(kind).name; }
+
+float RifleMagnification(RifleKind kind) { return 60.0f / ListingOf(kind).zoomFov; }
 
 glm::mat4 RifleViewTransform(float aimed) {
   const float k = std::clamp(aimed, 0.0f, 1.0f);

@@ -3,6 +3,7 @@
 #include "platform/render/models/TerrainModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +22,59 @@ glm::vec3 TerrainColour(float slope, float h, float noise, const TerrainStyle& s
   const float snow = (h - style.snowLine) / 0.05f - std::max(0.0f, slope - 0.6f) * 20.0f;
   c = Mix(c, kSnow, snow);
   return glm::clamp(c * (1.0f + (noise - 0.5f) * 2.0f * style.colourNoise), glm::vec3(0.0f), glm::vec3(1.0f));
+}
+
+float GroundNoise(std::uint32_t seed, float x, float z) {
+  const float fx = std::floor(x), fz = std::floor(z);
+  const int ix = static_cast<int>(fx), iz = static_cast<int>(fz);
+  float tx = x - fx, tz = z - fz;
+  tx = tx * tx * (3.0f - 2.0f * tx);
+  tz = tz * tz * (3.0f - 2.0f * tz);
+  const float a = HashUnit(seed, ix, iz), b = HashUnit(seed, ix + 1, iz);
+  const float c = HashUnit(seed, ix, iz + 1), d = HashUnit(seed, ix + 1, iz + 1);
+  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * tz;
+}
+
+namespace {
+
+// Grassland broken up as a walker sees it: broad swathes of lusher and drier meadow, patches of
+// dark moss and of worn soil a few metres across, and a fine speckle, all in world metres.
+glm::vec3 GroundPatches(glm::vec3 c, std::uint32_t seed, float x, float z, float slope, float amount) {
+  using namespace palette;
+  if (amount <= 0.0f) return c;
+  const float broad = GroundNoise(seed + 11u, x / 48.0f, z / 48.0f);
+  const float mid = GroundNoise(seed + 23u, x / 13.0f, z / 13.0f);
+  const float fine = GroundNoise(seed + 37u, x / 3.5f, z / 3.5f);
+  const float flat = 1.0f - std::clamp((slope - 0.15f) / 0.2f, 0.0f, 1.0f);
+  glm::vec3 g = Mix(c, c * glm::vec3(1.08f, 1.04f, 0.82f), (broad - 0.45f) * 3.0f);  // drier swathes
+  g = Mix(g, glm::vec3(0.20f, 0.34f, 0.15f), std::clamp((mid - 0.62f) * 4.0f, 0.0f, 0.75f));  // moss
+  g = Mix(g, kDirt * 0.95f, std::clamp((0.3f - mid * 0.6f - broad * 0.4f) * 6.0f, 0.0f, 0.8f));  // worn soil
+  g *= 0.88f + 0.16f * mid + 0.1f * (fine - 0.5f);
+  return glm::mix(c, glm::clamp(g, glm::vec3(0.0f), glm::vec3(1.0f)), flat * amount);
+}
+
+}  // namespace
+
+std::vector<float> BuildShadeGrid(const physics::Heightfield& field, const std::vector<GroundShade>& shades, float deepest) {
+  const int res = field.Resolution();
+  const float half = field.Size() * 0.5f, spacing = field.Spacing();
+  std::vector<float> dark(static_cast<std::size_t>(res) * res, 0.0f);
+  for (const GroundShade& s : shades) {
+    if (s.radius <= 0.0f) continue;
+    const int i0 = std::max(0, static_cast<int>(std::floor((s.x - s.radius + half) / spacing)));
+    const int i1 = std::min(res - 1, static_cast<int>(std::ceil((s.x + s.radius + half) / spacing)));
+    const int j0 = std::max(0, static_cast<int>(std::floor((s.z - s.radius + half) / spacing)));
+    const int j1 = std::min(res - 1, static_cast<int>(std::ceil((s.z + s.radius + half) / spacing)));
+    for (int j = j0; j <= j1; ++j) {
+      for (int i = i0; i <= i1; ++i) {
+        const float dx = -half + i * spacing - s.x, dz = -half + j * spacing - s.z;
+        const float d = std::sqrt(dx * dx + dz * dz) / s.radius;
+        if (d < 1.0f) dark[static_cast<std::size_t>(j) * res + i] += s.darkness * (1.0f - d * d);
+      }
+    }
+  }
+  for (float& v : dark) v = 1.0f - std::min(v, deepest);
+  return dark;
 }
 
 std::vector<MeshData> BuildTerrainTiles(const physics::Heightfield& field, int tilesPerSide,
@@ -52,7 +106,8 @@ std::vector<MeshData> BuildTerrainTiles(const physics::Heightfield& field, int t
           const float slope = 1.0f - v.normal.y;
           const float hf = (v.position.y - field.MinHeight()) / relief;
           const float noise = HashUnit(seed, i, j);
-          v.colour = TerrainColour(slope, hf, noise, style);
+          v.colour = GroundPatches(TerrainColour(slope, hf, noise, style), seed, x, z, slope, style.patches);
+          if (style.shade.size() == static_cast<std::size_t>(res) * res) v.colour *= style.shade[static_cast<std::size_t>(j) * res + i];
           tile.vertices.push_back(v);
         }
       }

@@ -22,7 +22,24 @@ struct TerrainStyle {
   // Surface cells whose every sample lies below this height are left out: opaque water covers
   // them, and drawing the lake bed would only be painted over.
   float hiddenBelow = -std::numeric_limits<float>::infinity();
+  // Patches of moss, dry meadow and bare soil at a few scales, so the eye can read distance
+  // off the ground; 0 leaves the plain slope-and-height colours.
+  float patches = 1.0f;
+  // Brightness per heightfield sample (row-major, resolution squared): darker under trees.
+  // Empty means no shade.
+  std::vector<float> shade;
 };
+
+// A shade grid for TerrainStyle::shade: each (x, z, radius, darkness) darkens the samples
+// within radius of it, most at the centre; overlapping shade deepens up to `deepest`.
+struct GroundShade {
+  float x, z, radius, darkness;
+};
+std::vector<float> BuildShadeGrid(const physics::Heightfield& field, const std::vector<GroundShade>& shades,
+                                  float deepest = 0.55f);
+
+// Smooth value noise in 0..1 with features about one unit apart.
+float GroundNoise(std::uint32_t seed, float x, float z);
 
 // One tile at several levels of detail (index 0 is the finest). The skirts hide the cracks
 // where a tile meets a coarser neighbour.

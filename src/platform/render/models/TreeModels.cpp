@@ -2,6 +2,8 @@
 // instances stay cheap on a software rasteriser.
 #include "platform/render/models/TreeModels.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/MeshBuilder.h"
@@ -92,6 +94,78 @@ MeshData BuildBroadleafFar(std::uint32_t seed) {
   MeshBuilder b;
   b.Frustum(0.32f, 0.2f, trunkH, 3, bark, At({0, trunkH * 0.5f, 0}), kCapNone);
   b.Ellipsoid({3.2f, 2.5f, 3.1f}, 6, 3, Mix(kLeaves, kLeavesLight, 0.3f), At({0.0f, trunkH + 2.0f, 0.0f}));
+  return b.Build();
+}
+
+MeshData BuildSpruce(std::uint32_t seed) {
+  using namespace palette;
+  ModelRandom rng(seed);
+  MeshBuilder b;
+  // Tall and narrow: a short bare trunk under six tight tiers, darker than the pines.
+  const float trunkH = rng.Range(1.0f, 1.4f);
+  b.Frustum(0.24f, 0.14f, trunkH, 5, kBark * 0.9f, At({0, trunkH * 0.5f, 0}), kCapNone);
+  float y = trunkH * 0.7f, radius = rng.Range(1.5f, 1.8f);
+  for (int t = 0; t < 6; ++t) {
+    const float h = radius * 1.9f;
+    const glm::vec3 colour = Mix(kNeedles * 0.85f, kNeedles, t / 5.0f + rng.Range(-0.1f, 0.1f));
+    glm::mat4 xf = At({0.0f, y + h * 0.5f, 0.0f});
+    xf = glm::rotate(xf, rng.Range(0.0f, 6.28f), glm::vec3(0, 1, 0));
+    b.Cone(radius, h, 7, colour, xf, t == 0);
+    y += h * 0.38f;
+    radius *= 0.8f;
+  }
+  return b.Build();
+}
+
+MeshData BuildSpruceFar(std::uint32_t seed) {
+  using namespace palette;
+  ModelRandom rng(seed);
+  const float trunkH = rng.Range(1.0f, 1.4f);
+  float radius = rng.Range(1.5f, 1.8f);
+  float top = trunkH * 0.7f, r = radius;
+  for (int t = 0; t < 5; ++t) {
+    top += r * 1.9f * 0.38f;
+    r *= 0.8f;
+  }
+  top += r * 1.9f;
+  const float base = trunkH * 0.7f;
+  MeshBuilder b;
+  b.Cone(radius, top - base, 5, kNeedles * 0.9f, At({0, base + (top - base) * 0.5f, 0}), false);
+  return b.Build();
+}
+
+MeshData BuildBirch(std::uint32_t seed) {
+  using namespace palette;
+  ModelRandom rng(seed);
+  MeshBuilder b;
+  // A slim white trunk banded with dark marks, leaning a touch, under a loose light crown.
+  const float height = rng.Range(5.5f, 7.0f);
+  const glm::vec3 white{0.86f, 0.85f, 0.80f}, mark{0.16f, 0.15f, 0.14f};
+  const int bands = 5;
+  for (int i = 0; i < bands; ++i) {
+    const float y0 = height * 0.8f * i / bands, h = height * 0.8f / bands;
+    const float r0 = 0.16f - 0.018f * i, r1 = 0.16f - 0.018f * (i + 1);
+    b.Frustum(r0, r1, h, 6, i % 2 == 1 ? Mix(white, mark, 0.35f) : white, At({0.0f, y0 + h * 0.5f, 0.0f}), kCapNone);
+  }
+  const glm::vec3 leaves = Mix(kLeavesLight, glm::vec3(0.62f, 0.7f, 0.3f), rng.Range(0.2f, 0.6f));
+  const glm::vec3 crown{0.0f, height * 0.78f, 0.0f};
+  b.Ellipsoid({1.5f, 2.1f, 1.4f}, 6, 4, leaves, At(crown));
+  for (int i = 0; i < 3; ++i) {
+    const float a = 2.1f * i + rng.Range(0.0f, 1.0f);
+    const glm::vec3 p = crown + glm::vec3(std::cos(a) * 0.9f, rng.Range(-1.0f, 0.5f), std::sin(a) * 0.9f);
+    b.Ellipsoid({0.9f, 1.1f, 0.9f}, 5, 3, Mix(leaves, kLeaves, rng.Range(0.0f, 0.5f)), At(p));
+  }
+  return b.Build();
+}
+
+MeshData BuildBirchFar(std::uint32_t seed) {
+  using namespace palette;
+  ModelRandom rng(seed);
+  const float height = rng.Range(5.5f, 7.0f);
+  const glm::vec3 leaves = Mix(kLeavesLight, glm::vec3(0.62f, 0.7f, 0.3f), rng.Range(0.2f, 0.6f));
+  MeshBuilder b;
+  b.Frustum(0.16f, 0.08f, height * 0.8f, 3, glm::vec3(0.86f, 0.85f, 0.8f), At({0, height * 0.4f, 0}), kCapNone);
+  b.Ellipsoid({1.8f, 2.3f, 1.7f}, 5, 3, leaves, At({0.0f, height * 0.78f, 0.0f}));
   return b.Build();
 }
 

@@ -16,4 +16,10 @@ MeshData BuildBroadleaf(std::uint32_t seed);
 MeshData BuildConiferFar(std::uint32_t seed);
 MeshData BuildBroadleafFar(std::uint32_t seed);
 
+// A tall narrow spruce and a slim white birch, with far versions that keep their outlines.
+MeshData BuildSpruce(std::uint32_t seed);
+MeshData BuildSpruceFar(std::uint32_t seed);
+MeshData BuildBirch(std::uint32_t seed);
+MeshData BuildBirchFar(std::uint32_t seed);
+
 }  // namespace bw::render::models
