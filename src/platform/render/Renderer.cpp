@@ -110,26 +110,6 @@ void main() {
 }
 )";
 
-// The scaled world stretched over the screen: one triangle that covers it, from the vertex
-// number alone.
-constexpr const char* kStretchVertex = R"(
-out vec2 vUv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kStretchFragment = R"(
-in vec2 vUv;
-uniform sampler2D uWorld;
-out vec4 fragColour;
-void main() {
-  fragColour = vec4(texture(uWorld, vUv).rgb, 1.0);
-}
-)";
-
 // Contact shadows (and blood on the ground) darken what is already drawn (multiplied in),
 // strongest at the disc's centre and fading with the fog: one cheap pass over a few small discs.
 constexpr const char* kShadowVertex = R"(
@@ -186,6 +166,26 @@ MeshData BuildShadowDisc() {
   return m;
 }
 
+// The scaled world stretched over the screen: one triangle that covers it, from the vertex
+// number alone.
+constexpr const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uWorld;
+out vec4 fragColour;
+void main() {
+  fragColour = vec4(texture(uWorld, vUv).rgb, 1.0);
+}
+)";
+
 // A dome from just below the horizon to the zenith, fine enough for a smooth gradient at vertex
 // rate. Below its rim the clear colour (the fog colour) shows, and terrain covers it anyway; the
 // rim sits only a few degrees down because every dome pixel the ground paints over is wasted.
@@ -229,10 +229,10 @@ constexpr double kViewModelDepth = 0.02;
 Renderer::Renderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache)
     : world_(std::make_unique<ShaderProgram>(kWorldVertex, kWorldFragment, std::vector<std::pair<std::string, int>>{}, cache)),
       sky_(std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment, std::vector<std::pair<std::string, int>>{}, cache)),
-      stretch_(std::make_unique<ShaderProgram>(kStretchVertex, kStretchFragment,
-                                               std::vector<std::pair<std::string, int>>{{"uWorld", 0}}, cache)),
       shadow_(std::make_unique<ShaderProgram>(kShadowVertex, kShadowFragment, std::vector<std::pair<std::string, int>>{}, cache)),
       shadowDisc_(std::make_unique<Mesh>(BuildShadowDisc())),
+      stretch_(std::make_unique<ShaderProgram>(kStretchVertex, kStretchFragment,
+                                               std::vector<std::pair<std::string, int>>{{"uWorld", 0}}, cache)),
       ui_(std::make_unique<UiRenderer>(fonts, cache)),
       skyDome_(std::make_unique<Mesh>(BuildSkyDome())),
       sunDisc_(std::make_unique<Mesh>(BuildSunDisc())) {}
@@ -338,6 +338,31 @@ void Renderer::DrawSky(const RenderFrame& frame, const glm::mat4& viewProj) {
   glEnable(GL_DEPTH_TEST);
 }
 
+void Renderer::DrawShadows(const RenderFrame& frame, const glm::mat4& viewProj) {
+  if (frame.shadows.empty()) return;
+  shadow_->Use();
+  shadow_->Set("uViewProj", viewProj);
+  shadow_->Set("uCameraPos", frame.camera.position);
+  shadow_->Set("uFog", glm::vec2(frame.fog.start, frame.fog.end));
+  if (!shadowBuffer_) shadowBuffer_ = std::make_unique<InstanceBuffer>(*shadowDisc_, frame.shadows);
+  else shadowBuffer_->Update(frame.shadows);
+  // Multiplied over the ground, tested but not written, pulled towards the eye so the disc
+  // lying on the ground wins the depth test against it.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_DST_COLOR, GL_ZERO);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-2.0f, -4.0f);
+  shadowBuffer_->Draw();
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  ++stats_.drawCalls;
+  stats_.instancesDrawn += static_cast<long long>(frame.shadows.size());
+}
+
 bool Renderer::PrepareOne() {
   // The world's programs first: the hunt needs them, the menu's panels mostly do not.
   for (ShaderProgram* p : {world_.get(), sky_.get(), stretch_.get(), shadow_.get()})
@@ -390,31 +415,6 @@ void Renderer::ReleaseOffscreen() {
   if (offscreen_.colour) glDeleteTextures(1, &offscreen_.colour);
   if (offscreen_.depth) glDeleteRenderbuffers(1, &offscreen_.depth);
   offscreen_ = Offscreen{};
-}
-
-void Renderer::DrawShadows(const RenderFrame& frame, const glm::mat4& viewProj) {
-  if (frame.shadows.empty()) return;
-  shadow_->Use();
-  shadow_->Set("uViewProj", viewProj);
-  shadow_->Set("uCameraPos", frame.camera.position);
-  shadow_->Set("uFog", glm::vec2(frame.fog.start, frame.fog.end));
-  if (!shadowBuffer_) shadowBuffer_ = std::make_unique<InstanceBuffer>(*shadowDisc_, frame.shadows);
-  else shadowBuffer_->Update(frame.shadows);
-  // Multiplied over the ground, tested but not written, pulled towards the eye so the disc
-  // lying on the ground wins the depth test against it.
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_DST_COLOR, GL_ZERO);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-2.0f, -4.0f);
-  shadowBuffer_->Draw();
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glEnable(GL_CULL_FACE);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  ++stats_.drawCalls;
-  stats_.instancesDrawn += static_cast<long long>(frame.shadows.size());
 }
 
 void Renderer::Draw(const RenderFrame& frame) {

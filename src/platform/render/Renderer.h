@@ -73,6 +73,7 @@ class Renderer {
   void SetWorldUniforms(const RenderFrame& frame, const glm::mat4& viewProj);
   void DrawSingle(const MeshDraw& draw);
   void DrawSky(const RenderFrame& frame, const glm::mat4& viewProj);
+  void DrawShadows(const RenderFrame& frame, const glm::mat4& viewProj);
   // Binds the offscreen world buffer, (re)made at this size when needed.
   void BindOffscreen(int width, int height);
   void ReleaseOffscreen();
@@ -83,7 +84,6 @@ class Renderer {
   };
   Offscreen offscreen_;
   float worldScale_ = 1.0f;
-  void DrawShadows(const RenderFrame& frame, const glm::mat4& viewProj);
 
   std::vector<std::unique_ptr<Mesh>> meshes_;
   std::vector<InstanceSet> sets_;
@@ -91,11 +91,11 @@ class Renderer {
   std::vector<MeshId> particleMeshes_;
   std::unique_ptr<ShaderProgram> world_;
   std::unique_ptr<ShaderProgram> sky_;
-  std::unique_ptr<ShaderProgram> stretch_;  // the scaled world onto the screen
-  unsigned emptyVao_ = 0;
   std::unique_ptr<ShaderProgram> shadow_;
   std::unique_ptr<Mesh> shadowDisc_;
   std::unique_ptr<InstanceBuffer> shadowBuffer_;
+  std::unique_ptr<ShaderProgram> stretch_;  // the scaled world onto the screen
+  unsigned emptyVao_ = 0;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<Mesh> skyDome_;
   std::unique_ptr<Mesh> sunDisc_;
