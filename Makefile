@@ -1,12 +1,14 @@
 # Brackwold: the two commands of the README, and the rest of the developer's verbs.
 #   make play   install what is missing, build, and run the game
-#   make test   install what is missing, build twice (plain and sanitized), run every test
+#   make test   install what is missing, build twice (plain and sanitized) with warnings as
+#               errors, run every test
+#   make format-check   check that the lines changed since main follow .clang-format
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: play test build deps bench fuzz screenshots clean
+.PHONY: play test build deps bench fuzz screenshots clean format-check
 
 deps:
 	@tools/install-deps.sh
@@ -20,9 +22,12 @@ build: deps $(BUILD)/CMakeCache.txt
 play: build
 	./$(BUILD)/brackwold $(ARGS)
 
-test: build
+# Both passes treat warnings as errors, whatever an earlier configure of the folder said.
+test: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBW_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON -DBW_BENCH=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON -DBW_BENCH=OFF -DBW_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -43,6 +48,9 @@ screenshots: build
 	  LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" ./$(BUILD)/brackwold --scenario $$s --screenshot $(BUILD)/screenshots || exit 1; \
 	done
 	@ls $(BUILD)/screenshots
+
+format-check:
+	@tools/check-format.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
