@@ -1,9 +1,11 @@
-// Desktop and recording platform hooks. Depends on: SDL2, POSIX getifaddrs.
+// Desktop and recording platform hooks. Depends on: SDL2, POSIX getifaddrs (not on the web).
 #include "platform/engine/PlatformHooks.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <ifaddrs.h>
 #include <net/if.h>
+#endif
 
 namespace bw {
 
@@ -26,6 +28,10 @@ void DesktopHooks::OpenURL(const std::string& url) {
 }
 
 bool DesktopHooks::InternetReachable() {
+#ifdef __EMSCRIPTEN__
+  // A page has no interfaces to look at; the web hooks ask the browser instead.
+  return true;
+#else
   // Reachable means some interface other than loopback is up and has an address, which is the
   // same question a phone answers with "mobile data or local network".
   ifaddrs* list = nullptr;
@@ -37,6 +43,7 @@ bool DesktopHooks::InternetReachable() {
   }
   freeifaddrs(list);
   return up;
+#endif
 }
 
 void RecordingHooks::SetAudioPaused(bool paused) {

@@ -2,7 +2,7 @@
 // with a signed-distance test in the fragment shader, so no texture is needed for them.
 #include "platform/render/UiRenderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -112,7 +112,8 @@ TEST_F(RefTest, CheckedListRejectsEveryIndexOutsideIt) {
   CheckedList<int> list{10, 20, 30};
   EXPECT_EQ(list.at(0), 10);
   EXPECT_EQ(list.at(2), 30);
-  for (long long bad : {-1LL, -3LL, 3LL, 4LL, (1LL << 32), -(1LL << 40)})
+  // 2^32 + k would wrap to index k where size_t has 32 bits (the browser build).
+  for (long long bad : {-1LL, -3LL, 3LL, 4LL, (1LL << 32), (1LL << 32) + 2, -(1LL << 40)})
     EXPECT_THROW(list.at(bad), IndexOutOfRangeError) << bad;
   EXPECT_EQ(Message([&] { list.at(-1); }), "index -1 is out of range for a list of 3");
   CheckedList<int> empty;
