@@ -5,8 +5,13 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+WEB_CMAKE_FLAGS ?=
+# Debian's emcc finds its JS optimiser's modules only here.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: play test build deps bench fuzz screenshots clean
+.PHONY: play test build deps bench fuzz screenshots clean web web-configure web-serve web-test
 
 deps:
 	@tools/install-deps.sh
@@ -25,6 +30,24 @@ test: build
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON -DBW_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The browser build: the libraries come from tools/build-web-deps.sh (cached outside the
+# clone), the page lands in $(WEB_BUILD)/ (index.html, brackwold.js, .wasm, .data).
+web-configure: deps
+	@prefix=$$(tools/build-web-deps.sh | tail -1) && \
+	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBW_WEB_PREFIX=$$prefix $(WEB_CMAKE_FLAGS) >/dev/null
+
+web: web-configure
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target brackwold
+
+web-serve: web
+	@echo "Brackwold is served at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
+	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The unit tests and every scenario as wasm under node, from the same build folder.
+web-test: web-configure
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done

@@ -3,7 +3,7 @@
 #include "app/WindowedApp.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <algorithm>
 #include <chrono>

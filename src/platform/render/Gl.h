@@ -6,6 +6,10 @@
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
+// OpenGL ES has only the float form.
+inline void glDepthRange(double nearValue, double farValue) {
+  glDepthRangef(static_cast<float>(nearValue), static_cast<float>(farValue));
+}
 #else
 #include <epoxy/gl.h>
 #endif

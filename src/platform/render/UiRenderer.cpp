@@ -120,8 +120,8 @@ UiRenderer::UiRenderer(const UiFonts& fonts)
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const GLsizei stride = sizeof(Vertex);
-  auto attr = [stride](GLuint loc, GLint n, std::size_t off) {
+  constexpr GLsizei stride = sizeof(Vertex);
+  auto attr = [](GLuint loc, GLint n, std::size_t off) {
     glEnableVertexAttribArray(loc);
     glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off));
   };

@@ -44,7 +44,7 @@ TEST_F(RefTest, UnassignedReferenceThrows) {
   EXPECT_EQ(r.get(), nullptr);
   EXPECT_THROW(*r, NullReferenceError);
   EXPECT_THROW(r->name(), NullReferenceError);
-  EXPECT_THROW(m->label, NullReferenceError);
+  EXPECT_THROW((void)m->label, NullReferenceError);
   EXPECT_NE(Message([&] { (void)*r; }).find("unassigned"), std::string::npos);
   ObjectRef fromNull = static_cast<SceneObject*>(nullptr);
   EXPECT_FALSE(fromNull.assigned());
@@ -62,7 +62,7 @@ TEST_F(RefTest, DestroyedTargetThrowsAndStaysAssigned) {
   EXPECT_FALSE(r.alive());
   EXPECT_FALSE(m.alive());
   EXPECT_THROW(*r, NullReferenceError);
-  EXPECT_THROW(m->label, NullReferenceError);
+  EXPECT_THROW((void)m->label, NullReferenceError);
   EXPECT_NE(Message([&] { (void)*m; }).find("destroyed"), std::string::npos);
   r.reset();
   EXPECT_FALSE(r.assigned());

@@ -14,7 +14,7 @@ glm::mat4 T(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
 glm::mat4 R(float degrees, const glm::vec3& axis) {
   return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), axis);
 }
-const glm::vec3 kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
+const glm::vec3 kX{1, 0, 0}, kZ{0, 0, 1};
 constexpr glm::vec3 kIvory{0.90f, 0.86f, 0.74f};
 constexpr glm::vec3 kAntler{0.62f, 0.52f, 0.38f};
 constexpr glm::vec3 kEye{0.05f, 0.04f, 0.03f};
