@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace bw::render {
 namespace {
 
@@ -22,6 +26,13 @@ void StopVideo() {
 // Without a display SDL may quietly fall back to its offscreen or dummy driver; unless someone
 // asked for that driver by name, that counts as "no display" so players get the clear message.
 bool StartVideo(std::string* error) {
+#ifdef __EMSCRIPTEN__
+  // The browser build also runs under node (tests), where there is no page to draw in.
+  if (!EM_ASM_INT({ return typeof document !== 'undefined'; })) {
+    if (error) *error = "there is no web page to draw in";
+    return false;
+  }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();
     return false;

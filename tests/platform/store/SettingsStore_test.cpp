@@ -332,6 +332,9 @@ TEST_F(StoreTest, UnusableFolderThrowsNamingIt) {
 // The child writes key i = i and reports each returned write; after some reports the parent
 // kills it without warning. Every reported write must be there when the store is reopened.
 TEST_F(StoreTest, WritesThatReturnedSurviveSigkill) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build has no processes to kill";
+#endif
   constexpr int kReportsBeforeKill = 40;
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
