@@ -12,13 +12,18 @@ for tool in xvfb-run valgrind callgrind_annotate; do
   command -v "$tool" >/dev/null || { echo "$tool is needed (apt-get install xvfb valgrind)"; exit 1; }
 done
 export LP_NUM_THREADS=2
+# Mesa's shader disk cache would make the count depend on what earlier runs left behind.
+export MESA_SHADER_CACHE_DISABLE=true
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 count() {
   xvfb-run -a -s "-screen 0 1280x720x24" valgrind --tool=callgrind --smc-check=all-non-file \
-    --callgrind-out-file="$work/cg.$1" "$game" --scene GamePlay --level "$level" --rifle 0 \
+    --callgrind-out-file="$work/cg.$1.%p" "$game" --scene GamePlay --level "$level" --rifle 0 \
     --timedemo "$1" >/dev/null 2>&1
-  callgrind_annotate "$work/cg.$1" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}'
+  # %p keeps a forked child from overwriting the game's file; the game's own is the largest.
+  local file
+  file="$(ls -S "$work"/cg."$1".* | head -n 1)"
+  callgrind_annotate "$file" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}'
 }
 short="$(count 5)"
 long="$(count $((5 + frames)))"

@@ -23,6 +23,8 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Notices.h"
+#include "progress/ProgressKeys.h"
 #include "menu/MenuScenario.h"
 #include "services/ServicesScenario.h"
 
@@ -36,6 +38,23 @@ volatile std::sig_atomic_t g_interrupted = 0;
 void OnInterrupt(int) { g_interrupted = 1; }
 
 constexpr const char* kFirstScene = "Splash";
+// The notice channel of everything about saved progress, so a newer message replaces an older.
+constexpr const char* kSaveChannel = "save";
+constexpr double kSaveNoticeSeconds = 6.0;
+constexpr double kDamageNoticeSeconds = 10.0;
+
+// `--scene GamePlay` with a level or a rifle of its own: a try-out, not the player's game.
+bool DirectStart(const Options& o) { return o.scenario.empty() && o.scene == "GamePlay" && (o.level || o.rifle); }
+
+// A private store holding what `saved` holds. A direct start plays on it, so neither the
+// chosen level and rifle nor anything the run earns or buys overwrite the player's progress:
+// a try-out should leave the saved game exactly as it was, and the menu's locks, coins and
+// rifles still apply when the player next starts normally.
+std::unique_ptr<SettingsStore> ScratchCopy(const SettingsStore& saved) {
+  auto scratch = SettingsStore::OpenInMemory();
+  scratch->SetInts(saved.All());
+  return scratch;
+}
 
 fs::path ExecutableDir() {
   std::error_code ec;
@@ -157,10 +176,12 @@ int RunApp(int argc, char** argv) {
       dataDir = DefaultDataDir();
     }
     store = SettingsStore::Open(dataDir, [](const std::string& line) { std::cerr << "brackwold: " << line << "\n"; });
+    if (DirectStart(o)) store = ScratchCopy(*store);
   } catch (const StoreError& e) {
     std::cerr << "brackwold: " << e.what() << "\n";
     return 1;
   }
+  const bool damagedSaveSetAside = !store->movedAside().empty();
 
   EngineConfig cfg;
   cfg.assetsDir = assets;
@@ -170,6 +191,20 @@ int RunApp(int argc, char** argv) {
   Engine engine(std::move(cfg));
   InstallPhysics(engine);
   RegisterAllTypes();
+  // Notices run on the app's unscaled clock, so a paused game still lets them expire.
+  Notices::ResetForTesting();
+  engine.AddSystem(SystemPhase::Input, [&engine] { Notices::AdvanceClock(engine.time().unscaledTime()); });
+  // A write that did not reach the disk is never passed off as saved: the player is told why,
+  // and the screen keeps the saved values (the callers update it only after a commit).
+  engine.store().SetWriteFailureHandler([&engine](const StoreWriteError& e) {
+    engine.log().Write(e.what());
+    Notices::Show(kSaveChannel, "Progress could not be saved: " + e.reason(), kSaveNoticeSeconds);
+  });
+  if (damagedSaveSetAside) {
+    Notices::Show(kSaveChannel, "Your saved progress was damaged and has been set aside; starting afresh.",
+                  kDamageNoticeSeconds);
+  }
+  if (DirectStart(o)) Notices::Show(kSaveChannel, "Direct start: this run's progress is not saved.", kSaveNoticeSeconds);
   std::unique_ptr<Sdks> sdks;
   try {
     sdks = std::make_unique<Sdks>(engine, o, dataDir, scripted);
@@ -213,8 +248,14 @@ int RunApp(int argc, char** argv) {
     return runner.Run(o.scenario, std::cout);
   }
   try {
-    if (window && o.scene == "GamePlay") window->StartHunt(o.level, o.rifle);
-    else boot();
+    if (window && o.scene == "GamePlay") {
+      window->StartHunt(o.level, o.rifle);
+    } else {
+      // Headless direct starts take the level and rifle too (on the scratch store).
+      if (o.scene == "GamePlay" && o.level) engine.store().SetInt(progress::kLevelNumber, *o.level);
+      if (o.scene == "GamePlay" && o.rifle) engine.store().SetInt(progress::kCurrentPlayer, *o.rifle);
+      boot();
+    }
   } catch (const SceneError& e) {
     std::cerr << "brackwold: " << e.what() << "\n";
     return 1;

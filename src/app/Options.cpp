@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace bw {
 
@@ -13,6 +14,18 @@ int ToInt(const std::string& opt, const std::string& v) {
   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
   if (ec != std::errc() || p != v.data() + v.size()) throw std::invalid_argument(opt + ": '" + v + "' is not an integer");
   return out;
+}
+// The game's levels are 1..20 and its rifles 0..6; anything else would be stored as the
+// player's choice and fail only later, inside the level setup.
+constexpr int kLevels = 20;
+constexpr int kRifles = 7;
+int ToIntIn(const std::string& opt, const std::string& v, int lo, int hi, const char* what) {
+  const int n = ToInt(opt, v);
+  if (n < lo || n > hi) {
+    throw std::invalid_argument(opt + ": '" + v + "' is not " + what + " (" + std::to_string(lo) + " to " +
+                                std::to_string(hi) + ")");
+  }
+  return n;
 }
 double ToNumber(const std::string& opt, const std::string& v) {
   size_t used = 0;
@@ -58,8 +71,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--assets") o.assetsDir = value();
     else if (a == "--screenshot") o.screenshotDir = value();
     else if (a == "--scene") o.scene = value();
-    else if (a == "--level") o.level = ToInt(a, value());
-    else if (a == "--rifle") o.rifle = ToInt(a, value());
+    else if (a == "--level") o.level = ToIntIn(a, value(), 1, kLevels, "a level");
+    else if (a == "--rifle") o.rifle = ToIntIn(a, value(), 0, kRifles - 1, "a rifle");
     else if (a == "--timedemo") {
       o.timedemoFrames = ToInt(a, value());
       if (*o.timedemoFrames <= 0) throw std::invalid_argument("--timedemo: needs a positive number of frames");

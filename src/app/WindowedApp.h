@@ -1,20 +1,31 @@
-// WindowedApp: the game in a desktop window. Owns the window, the renderer and scene renderer,
-// the audio device with the synthesised clips, and routes input: keys and mouse into the input
-// state, clicks and touches to the adverts, the share chooser and the UI buttons, hotkeys to
-// their buttons, F11 to fullscreen. Runs the interactive loop, the timedemo and the per-frame
-// work of windowed scripted runs (with screenshots).
-// Depends on: engine, render, audio, ads, android share chooser, kit, services (ad slots).
+// WindowedApp: the game in a desktop window. It only wires the pieces together: GameView
+// (window and drawing), DesktopInput (SDL events into the input state), SystemOverlays (adverts
+// and the share sheet, which take clicks and keys first), the game's buttons and hotkeys, mouse
+// capture while the player's controls are up, and audio::SoundSystem (the sound device; what
+// sounds is up to the components). The per-frame work is Step(), so any loop can drive it: the
+// desktop's own (Run), a browser's animation frames, or scripted runs (ScriptedFrame).
+// Depends on: GameView, DesktopInput, SystemOverlays, Screenshots, audio SoundSystem, engine,
+// kit PlayerControls and PlayerInput, ui Button, progress keys.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bw {
 
 class Engine;
 class ScenarioRunner;
+class GameView;
+class DesktopInput;
+class SystemOverlays;
+struct DesktopEvent;
+namespace audio {
+class SoundSystem;
+}
 
 struct WindowedOptions {
   int width = 1280;
@@ -35,20 +46,36 @@ class WindowedApp {
   // Writes the level and rifle settings, loads the gameplay scene and starts the hunt as the
   // start panel would.
   void StartHunt(std::optional<int> level, std::optional<int> rifle);
-  // The interactive loop until the player quits; returns the exit code.
+  // One frame of the interactive game: input, the engine frame (the time since the last Step,
+  // clamped), sound start-up, drawing and showing. False once the player quit or closed the
+  // window; the caller then stops calling.
+  bool Step();
+  // The desktop's interactive loop: Step until it returns false; returns the exit code.
   int Run();
   // Renders `frames` frames of a slow fixed turn and prints the timing as its last line.
   int Timedemo(int frames);
   // One engine frame of `dt` seconds, drawn and shown (windowed scripted runs).
   void ScriptedFrame(double dt);
-  // Draws the current state and writes it to DIR/NAME.png.
-  void Screenshot(const std::string& name);
-  // Adds `screenshot NAME` to a scenario runner.
+  // Adds `screenshot`, `expect drawn` and `start-hunt` to a scenario runner.
   void AddScenarioCommands(ScenarioRunner& runner);
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  // Reads the window's events into the input state; with `route`, presses and keys also go to
+  // the overlays, the game's buttons and hotkeys. False when the player closed the window.
+  bool HandleInput(bool route);
+  void Route(const DesktopEvent& e);
+  void Click(float x, float y);
+  void Draw();
+  void ClickSound();
+
+  Engine& engine_;
+  WindowedOptions options_;
+  std::unique_ptr<DesktopInput> input_;
+  std::unique_ptr<GameView> view_;
+  std::unique_ptr<SystemOverlays> overlays_;
+  std::unique_ptr<audio::SoundSystem> sound_;
+  std::chrono::steady_clock::time_point last_;
+  bool first_ = true;
 };
 
 }  // namespace bw

@@ -13,6 +13,7 @@ Ref<Animals> Animals::instance;
 
 void Animals::Register(TypeRegistry& r) {
   r.Add<Animals>("Animals")
+      .ClassWide(&Animals::instance)
       .Field("TotalAnimals", &Animals::TotalAnimals)
       .Field("TotalEnemies", &Animals::TotalEnemies)
       .Field("RemainEnemies", &Animals::RemainEnemies)

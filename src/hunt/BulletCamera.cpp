@@ -14,6 +14,7 @@ Ref<BulletCamera> BulletCamera::instance;
 
 void BulletCamera::Register(TypeRegistry& r) {
   r.Add<BulletCamera>("BulletCamera")
+      .ClassWide(&BulletCamera::instance)
       .Field("BloodSplash", &BulletCamera::BloodSplash)
       .Field("Camera", &BulletCamera::Camera)
       .Field("Bullet", &BulletCamera::Bullet);

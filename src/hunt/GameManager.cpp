@@ -36,6 +36,7 @@ constexpr double kCompleteDelay = 2.0;
 constexpr double kFailDelay = 3.0;
 constexpr double kAdvertDelay = 0.1;
 constexpr double kRestartDelay = 6.0;
+constexpr double kSaveRetryDelay = 1.0;
 }  // namespace
 
 void GameManager::Register(TypeRegistry& r) {
@@ -71,6 +72,7 @@ void GameManager::Register(TypeRegistry& r) {
       .Field("LvlNumberTxt", &GameManager::LvlNumberTxt)
       .Field("KillCoinsTXt", &GameManager::KillCoinsTXt)
       .Field("LvlComTxt", &GameManager::LvlComTxt)
+      .ClassWide(&GameManager::instance)
       .Static("ZoomPress", &GameManager::ZoomPress)
       .Static("BulletCam", &GameManager::BulletCam)
       .Static("LastHit", &GameManager::LastHit)
@@ -88,6 +90,7 @@ void GameManager::Register(TypeRegistry& r) {
       .Op("privacy", &GameManager::privacy)
       .Op("callComplete", &GameManager::callComplete)
       .Op("CoompleteAnim", &GameManager::CoompleteAnim)
+      .Op("saveCompletion", &GameManager::saveCompletion)
       .Op("LvlFail", &GameManager::LvlFail)
       .Op("LvelFailed", &GameManager::LvelFailed)
       .Op("late_time", &GameManager::late_time)
@@ -223,11 +226,23 @@ void GameManager::CoompleteAnim() {
     completionCredited_ = true;
     coins = progress::kLevelCoins;
     coinsTxt->text = std::to_string(coins);
-    totalcoins = progress::CreditCoins(Settings(), coins);
-    TotalCoins->text = std::to_string(Settings().GetInt(progress::kCoins));
-    progress::ApplyLevelProgress(Settings());
+    saveCompletion();
     ReportLevelComplete();
   });
+}
+
+void GameManager::saveCompletion() {
+  if (completionSaved_) return;
+  Guard("GameManager.saveCompletion", [&] {
+    // Until the commit succeeds the screen shows the balance that is on disk.
+    TotalCoins->text = std::to_string(Settings().GetInt(progress::kCoins));
+    totalcoins = progress::CompleteLevel(Settings(), coins);
+    completionSaved_ = true;
+    TotalCoins->text = std::to_string(Settings().GetInt(progress::kCoins));
+  });
+  // A lock or a full disk may pass: the coins the player earned are tried again while the
+  // level-complete screen is up (the store has told the player why it failed).
+  if (!completionSaved_) Invoke("saveCompletion", kSaveRetryDelay);
 }
 
 void GameManager::LvlFail() {

@@ -93,6 +93,9 @@ class GameManager : public Component {
   void privacy();
   void callComplete();
   void CoompleteAnim();
+  // Commits the completed level's coins and progress together; retried by a delayed call
+  // "saveCompletion" every second while the commit fails.
+  void saveCompletion();
   void LvlFail();
   void LvelFailed();
   void OnPauseClick();
@@ -128,6 +131,7 @@ class GameManager : public Component {
   const Vec3& checkpointEulerAngles() const { return checkpointRotation; }
   const std::shared_ptr<AsyncSceneLoad>& pendingLoad() const { return sync; }
   bool completionCredited() const { return completionCredited_; }
+  bool completionSaved() const { return completionSaved_; }
 
  private:
   // The advert and report steps inside other operations. They are not guarded themselves: a
@@ -151,6 +155,8 @@ class GameManager : public Component {
   // object, so a reload starts afresh.
   bool completeScheduled_ = false;
   bool completionCredited_ = false;
+  // Whether the completion's coins and progress are on disk; saveCompletion retries until so.
+  bool completionSaved_ = false;
 };
 
 }  // namespace bw

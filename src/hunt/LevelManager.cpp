@@ -22,6 +22,7 @@ long long LevelIndex(int32_t level) { return static_cast<long long>(level) - 1; 
 
 void LevelManager::Register(TypeRegistry& r) {
   r.Add<LevelManager>("LevelManager")
+      .ClassWide(&LevelManager::instance)
       .Field("levels", &LevelManager::levels)
       .Field("startPos", &LevelManager::startPos)
       .Field("players", &LevelManager::players)

@@ -20,6 +20,7 @@ Ref<GUIManager> GUIManager::instance;
 
 void GUIManager::Register(TypeRegistry& r) {
   r.Add<GUIManager>("GUIManager")
+      .ClassWide(&GUIManager::instance)
       .Field("GunPanel", &GUIManager::GunPanel)
       .Field("mainPanel", &GUIManager::mainPanel)
       .Field("quitPanel", &GUIManager::quitPanel)

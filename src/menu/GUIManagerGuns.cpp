@@ -119,9 +119,11 @@ void GUIManager::purchaseGun() {
       Invoke("closePurchaseWarning", 1.5);
       return;
     }
-    Settings().SetInt(progress::kCoins, balance - price);
-    coin_collect->text = std::to_string(balance - price);
-    Settings().SetInt(progress::OwnershipKey(currentGun), 1);
+    // Coins and ownership are one commit: when it fails nothing was paid or given, the player
+    // is told, and the screen keeps showing what is saved.
+    const std::string owned = progress::OwnershipKey(currentGun);
+    Settings().SetInts({{progress::kCoins, balance - price}, {owned, 1}});
+    coin_collect->text = std::to_string(Settings().GetInt(progress::kCoins));
     selectBtn->SetActive(true);
     purchaseBtn->SetActive(false);
     // The price label keeps the price just paid until the player browses away.

@@ -25,4 +25,9 @@ void ApplyLevelProgress(SettingsStore& store);
 // round to a negative one.
 int32_t CreditCoins(SettingsStore& store, int32_t earned);
 
+// A completed level: the coin rule and the level progress rule in one commit, so the balance
+// and the progress are saved together or not at all. Returns the new balance. Throws the
+// store's StoreWriteError (nothing written) when the commit fails.
+int32_t CompleteLevel(SettingsStore& store, int32_t earned);
+
 }  // namespace bw::progress

@@ -228,6 +228,7 @@ void Ads_Manager::Register(TypeRegistry& r) {
       .Field("LargeTLOnceLoaded", &Ads_Manager::LargeTLOnceLoaded)
       .Field("isAdInitialized", &Ads_Manager::isAdInitialized)
       .Static("Instance", &Ads_Manager::Instance)
+      .ClassWide(&MutableCallLog())
       .Op("ShowSmallAdmobBannerTL", &Ads_Manager::ShowSmallAdmobBannerTL)
       .Op("HideSmallAdmobBannerTL", &Ads_Manager::HideSmallAdmobBannerTL)
       .Op("ShowSmallAdmobBannerTC", &Ads_Manager::ShowSmallAdmobBannerTC)

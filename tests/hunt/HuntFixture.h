@@ -5,6 +5,8 @@
 // Depends on: the engine fixture, the hunt, kit, UI, audio, progress and services types.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,12 +48,12 @@ class HuntFixture : public EngineFixture {
     RegisterProgressTypes(r);
     RegisterServicesTypes(r);
     RegisterHuntTypes(r);
-    ResetClassWide();
     ads::MobileAds::ResetForTesting();
     // Ads stay offline: the manager then records the calls it is asked for and shows nothing.
     hooks().online = false;
 
-    const auto base = std::filesystem::path(::testing::TempDir()) / "bw_hunt_assets";
+    // One folder a process: several builds (plain, sanitized, other checkouts) run these at once.
+    const auto base = std::filesystem::path(::testing::TempDir()) / ("bw_hunt_assets-" + std::to_string(::getpid()));
     assets_ = base / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(assets_);
     std::filesystem::create_directories(assets_ / "scenes");
@@ -67,23 +69,11 @@ class HuntFixture : public EngineFixture {
 
   void TearDown() override {
     EngineFixture::TearDown();
-    ResetClassWide();
     ads::MobileAds::ResetForTesting();
     analytics::Analytics::ResetForTesting();
     std::filesystem::remove_all(assets_);
-  }
-
-  static void ResetClassWide() {
-    GameManager::instance.reset();
-    LevelManager::instance.reset();
-    PlayerCollision::instance.reset();
-    Ads_Manager::Instance.reset();
-    ANALYTICS::instance.reset();
-    Ads_Manager::ClearCallLog();
-    GameManager::ZoomPress = false;
-    GameManager::coins = 0;
-    GameManager::totalcoins = 0;
-    progress::LevelCount::totalLevel = 0;
+    std::error_code ec;
+    std::filesystem::remove(assets_.parent_path(), ec);  // only once empty
   }
 
   static void WriteFile(const std::filesystem::path& p, const std::string& text) {

@@ -19,14 +19,10 @@ class HuntPlayFixture : public HuntFixture {
     HuntFixture::SetUp();
     InstallPhysics(*engine_);
     kit::PlayerInput::Current().Reset();
-    Animals::AnimalsCount = 0;
-    Animals::instance.reset();
-    timecontrol::StopLevelTime = 0;
   }
   void TearDown() override {
     kit::PlayerInput::Current().Reset();
     HuntFixture::TearDown();
-    Animals::instance.reset();
   }
 
   // Loads the level with the rifle, presses start and runs the hunt's first frame.

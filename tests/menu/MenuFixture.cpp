@@ -25,19 +25,12 @@ void MenuFixture::SetUp() {
   // The progress placeholder first: the menu's GUIManager replaces it.
   RegisterProgressTypes(r);
   RegisterMenuTypes(r);
-  progress::LevelCount::totalLevel = 0;
   android::ShareChooser::ResetForTesting();
-  // Class-wide fields outlive the engine of the previous test.
-  Ads_Manager::Instance.reset();
-  GUIManager::instance.reset();
-  Ads_Manager::ClearCallLog();
   ads::MobileAds::ResetForTesting();
 }
 
 void MenuFixture::TearDown() {
   EngineFixture::TearDown();
-  Ads_Manager::Instance.reset();
-  GUIManager::instance.reset();
   ads::MobileAds::ResetForTesting();
   android::ShareChooser::ResetForTesting();
 }

@@ -23,10 +23,6 @@ class ServicesFixture : public EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     RegisterServicesTypes(TypeRegistry::Global());
-    // Class-wide fields outlive the engine of the previous test.
-    Ads_Manager::Instance.reset();
-    ANALYTICS::instance.reset();
-    Ads_Manager::ClearCallLog();
     ads::AdNetworkSettings net;
     net.loadLatencySeconds = 0.5;
     ads::MobileAds::ResetForTesting(net);
@@ -40,8 +36,6 @@ class ServicesFixture : public EngineFixture {
   }
   void TearDown() override {
     EngineFixture::TearDown();
-    Ads_Manager::Instance.reset();
-    ANALYTICS::instance.reset();
     ads::MobileAds::ResetForTesting();
     analytics::Analytics::ResetForTesting();
     std::filesystem::remove(analyticsFile);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/engine/ClassWideFields.h"
+
 namespace bw::test {
 
 std::filesystem::path AssetsDir() {
@@ -12,13 +14,18 @@ std::filesystem::path AssetsDir() {
 }
 
 void EngineFixture::SetUp() {
+  // Class-wide fields outlive the engine of the previous test.
+  ClassWideFields::ResetAll();
   EngineConfig cfg;
   cfg.assetsDir = AssetsDir();
   engine_ = std::make_unique<Engine>(std::move(cfg));
   engine_->log().SetSink([](std::string_view) {});
 }
 
-void EngineFixture::TearDown() { engine_.reset(); }
+void EngineFixture::TearDown() {
+  engine_.reset();
+  ClassWideFields::ResetAll();
+}
 
 void EngineFixture::Frames(int n) {
   for (int i = 0; i < n; ++i) engine_->Frame(1.0 / 60.0);

@@ -1,5 +1,6 @@
 // A test fixture that runs an engine without a window: in-memory settings, recording platform
-// hooks, the built-in assets folder, and a quiet log.
+// hooks, the built-in assets folder, and a quiet log. Every registered class-wide field is
+// reset before the engine starts and after it ends.
 // Depends on: the engine, GoogleTest.
 #pragma once
 

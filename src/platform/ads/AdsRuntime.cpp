@@ -138,6 +138,12 @@ void AdsRuntime::AdvanceClock(double nowSeconds) {
       throw std::invalid_argument("ads: AdvanceClock(" + std::to_string(nowSeconds) +
                                   ") is earlier than the SDK clock " + std::to_string(clock_));
     }
+    // Most frames have nothing due: then moving the clock here, under the same lock DeliverDue
+    // takes, does all it would do and saves a blocking round trip to the SDK thread.
+    if (pending_.empty() || pending_.begin()->first.first > nowSeconds) {
+      clock_ = nowSeconds;
+      return;
+    }
   }
   Thread().RunAndWait([this, nowSeconds] { DeliverDue(nowSeconds); });
 }

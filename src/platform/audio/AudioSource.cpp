@@ -30,6 +30,10 @@ void AudioSource::Play() {
   if (backend_ && backend_->play && !clip.empty()) voice_ = backend_->play(clip, volume_, loop);
 }
 
+void AudioSource::PlayOneShot(const std::string& clip, float volume) {
+  if (backend_ && backend_->playOneShot && !clip.empty()) backend_->playOneShot(clip, std::clamp(volume, 0.0f, 1.0f));
+}
+
 void AudioSource::Stop() {
   if (voice_ > 0 && backend_ && backend_->stop) backend_->stop(voice_);
   voice_ = -1;

@@ -19,12 +19,17 @@ struct AudioBackend {
   std::function<int(const std::string& clip, float volume, bool loop)> play;  // returns a voice id
   std::function<void(int voice)> stop;
   std::function<void(int voice, float volume)> setVolume;
+  // A fire-and-forget sound nobody stops (a shot, a footstep, a click).
+  std::function<void(const std::string& clip, float volume)> playOneShot;
 };
 
 class AudioSource : public Component {
  public:
   static void Register(TypeRegistry& r);
   static void SetBackend(AudioBackend* backend) { backend_ = backend; }
+  // Plays `clip` once at `volume` on the installed device, beside whatever else sounds; nothing
+  // happens without a device (headless runs) or before the clips are ready.
+  static void PlayOneShot(const std::string& clip, float volume = 1.0f);
 
   float volume() const { return volume_; }
   void SetVolume(float v);

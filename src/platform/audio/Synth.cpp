@@ -96,12 +96,12 @@ std::vector<NamedClip> Synth::GenerateAll(unsigned threads) const {
     {
         // Joins the helpers on every way out, as a failed thread start throws.
         struct Helpers {
-            std::vector<std::thread> threads;
+            std::vector<std::thread> running;
             ~Helpers() {
-                for (auto& t : threads) if (t.joinable()) t.join();
+                for (auto& t : running) if (t.joinable()) t.join();
             }
         } helpers;
-        for (unsigned t = 1; t < threads; ++t) helpers.threads.emplace_back(work);
+        for (unsigned t = 1; t < threads; ++t) helpers.running.emplace_back(work);
         work();
     }
     for (const auto& failure : failures) {

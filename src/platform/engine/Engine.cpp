@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "platform/engine/SceneBuilder.h"
@@ -11,6 +12,17 @@
 namespace bw {
 
 Engine* Engine::current_engine_ = nullptr;
+
+namespace {
+// Engines are numbered from 1 in the order they start; objects and components share the number
+// of their engine. 0 is left for maps that belong to no engine.
+uint32_t NextEngineIdentity() {
+  static std::atomic<uint32_t> next{1};
+  uint32_t id = next.fetch_add(1);
+  if (id == 0) id = next.fetch_add(1);  // after four billion engines the count wraps past 0
+  return id;
+}
+}  // namespace
 
 namespace detail {
 SceneObject* LookupObject(Handle h) {
@@ -32,7 +44,10 @@ Engine::Engine(EngineConfig config)
     : store_(std::move(config.store)),
       hooks_(std::move(config.hooks)),
       assetsDir_(std::move(config.assetsDir)),
-      objectsPerLoadStep_(std::max(1, config.objectsPerLoadStep)) {
+      objectsPerLoadStep_(std::max(1, config.objectsPerLoadStep)),
+      identity_(NextEngineIdentity()),
+      objects_(identity_),
+      components_(identity_) {
   if (current_engine_) throw EngineError("only one engine may run at a time");
   current_engine_ = this;
   if (!store_) store_ = SettingsStore::OpenInMemory();

@@ -183,6 +183,9 @@ class Engine {
   std::filesystem::path assetsDir_;
   int objectsPerLoadStep_;
 
+  // Both maps carry this engine's identity, so a reference kept from an earlier engine (in a
+  // class-wide field, say) finds nothing here instead of whatever now sits in its slot.
+  uint32_t identity_;
   SlotMap<SceneObject> objects_;
   SlotMap<Component> components_;
   uint64_t nextSequence_ = 1;

@@ -1,6 +1,13 @@
 // Scene and prefab file parsing, prefab expansion and name checks.
-// Depends on: nlohmann-json, TypeRegistry (to check component and field names).
+// Depends on: nlohmann-json, TypeRegistry (to check component and field names), POSIX open.
 #include "platform/engine/SceneFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cmath>
 #include <cstddef>
@@ -10,7 +17,9 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Errors.h"
@@ -21,6 +30,38 @@ namespace bw {
 using nlohmann::json;
 
 namespace {
+
+// The whole of a scene or prefab file, or nothing when there is none. Anything but a regular
+// file is refused: reading a FIFO would wait for a writer forever, a device would never end.
+// Opened non-blocking, so even a FIFO swapped in after a check cannot stall the load.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::string& problem) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    problem = errno == ENOENT ? "" : std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    problem = "not a regular file";
+    return std::nullopt;
+  }
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      problem = std::strerror(errno);
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
 
 constexpr int kMaxPrefabDepth = 16;
 // Deeper trees are refused rather than risking the stack: building, activating and freeing a
@@ -218,11 +259,13 @@ struct Parser {
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
       Fail(file, where, "bad prefab name '" + name + "'");
     const auto path = prefabDir / (name + ".json");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(file, where, "prefab '" + name + "' not found at " + path.string());
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+    std::string problem;
+    const std::optional<std::string> read = ReadRegularFile(path, problem);
+    if (!read) {
+      Fail(file, where,
+           "prefab '" + name + "' " + (problem.empty() ? "not found at " + path.string() : "cannot be read at " + path.string() + ": " + problem));
+    }
+    const std::string& text = *read;
     Doc doc = ParseDocument(text, path.string());
     if (!doc.is_object() || !doc.contains("root") || !doc["root"].is_object())
       Fail(path.string(), "", "a prefab file must be an object with a \"root\" object");
@@ -451,11 +494,10 @@ SceneDef ParseScene(const std::string& text, const std::string& file, const std:
 }
 
 SceneDef LoadSceneFile(const std::filesystem::path& path, const std::filesystem::path& prefab_dir) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SceneError(path.string(), "", "scene file not found");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseScene(ss.str(), path.string(), prefab_dir);
+  std::string problem;
+  const std::optional<std::string> text = ReadRegularFile(path, problem);
+  if (!text) throw SceneError(path.string(), "", problem.empty() ? "scene file not found" : "cannot read the scene file: " + problem);
+  return ParseScene(*text, path.string(), prefab_dir);
 }
 
 }  // namespace bw

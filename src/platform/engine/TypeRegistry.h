@@ -9,6 +9,7 @@
 //         .Field("levelNumber", &GameManager::levelNumber)
 //         .Field("pauseMenu", &GameManager::pauseMenu)
 //         .Static("ZoomPress", &GameManager::ZoomPress)
+//         .ClassWide(&GameManager::instance)
 //         .Op("OnPauseClick", &GameManager::OnPauseClick);
 //   }
 // Depends on: Component, SceneObject, Ref, Value, nlohmann-json (forward declared only).
@@ -27,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/ClassWideFields.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/Math.h"
@@ -203,9 +205,11 @@ class TypeBuilder {
     return *this;
   }
 
-  // A class-wide field: read and written by scripted runs, never by scene files.
+  // A class-wide field: read and written by scripted runs, never by scene files. It joins
+  // ClassWideFields, so one ResetAll clears it.
   template <class M>
   TypeBuilder& Static(std::string name, M* variable) {
+    ClassWideFields::Track(variable);
     FieldInfo f;
     f.name = std::move(name);
     f.isStatic = true;
@@ -213,6 +217,14 @@ class TypeBuilder {
                  [variable](const Component*) -> const M& { return *variable; });
     f.load = nullptr;
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A class-wide field that scripted runs do not name (an `instance` reference): only joins
+  // ClassWideFields.
+  template <class M>
+  TypeBuilder& ClassWide(M* variable) {
+    ClassWideFields::Track(variable);
     return *this;
   }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipNames.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/TypeRegistry.h"
@@ -24,7 +26,9 @@ void FirstPersonController::Register(TypeRegistry& r) {
       .Field("maxPitch", &FirstPersonController::maxPitch)
       .Field("boundsCenter", &FirstPersonController::boundsCenter)
       .Field("boundsRadius", &FirstPersonController::boundsRadius)
-      .Field("boundsExtents", &FirstPersonController::boundsExtents);
+      .Field("boundsExtents", &FirstPersonController::boundsExtents)
+      .Field("footstepInterval", &FirstPersonController::footstepInterval)
+      .Field("footstepVolume", &FirstPersonController::footstepVolume);
 }
 
 SceneObject* FirstPersonController::CameraObject() const {
@@ -135,6 +139,17 @@ void FirstPersonController::OnUpdate() {
     if (glm::length(step) > 1e-6f) p += glm::normalize(step) * (glm::length(move) * walkSpeed * dt);
   }
   gameObject().SetPosition(Constrain(p));
+  Footsteps(in);
+}
+
+void FirstPersonController::Footsteps(const PlayerInput& in) {
+  // Steps follow the walk the player asks for; a paused game (time scale 0) walks nowhere.
+  const bool walking = (std::abs(in.moveX) > 0.1f || std::abs(in.moveY) > 0.1f) && GameTime().timeScale() > 0;
+  const double now = GameTime().unscaledTime();
+  if (!walking || footstepInterval <= 0.0f || now < nextStep_) return;
+  AudioSource::PlayOneShot(audio::FootstepClipName(stepVariant_), footstepVolume);
+  stepVariant_ = (stepVariant_ + 1) % audio::kFootstepVariants;
+  nextStep_ = now + footstepInterval;
 }
 
 }  // namespace bw::kit

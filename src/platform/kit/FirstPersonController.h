@@ -2,8 +2,9 @@
 // child about X (pitch) from the look input, walks on the level's terrain at its height, is
 // pushed out of trees and rocks (static colliders; the ground and moving things do not block)
 // and stays inside the level's bounds: a circle when boundsRadius > 0, a box when
-// boundsExtents has positive x and z, both when both are set.
-// Depends on: engine Component, physics (Terrain, PhysicsSystem), PlayerInput.
+// boundsExtents has positive x and z, both when both are set. While the player asks to walk it
+// plays footsteps (one-shots through AudioSource) every footstepInterval seconds of real time.
+// Depends on: engine Component, physics (Terrain, PhysicsSystem), PlayerInput, AudioSource.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -16,6 +17,8 @@ class Terrain;
 }  // namespace bw
 
 namespace bw::kit {
+
+struct PlayerInput;
 
 class FirstPersonController : public Component {
  public:
@@ -32,6 +35,8 @@ class FirstPersonController : public Component {
   Vec3 boundsCenter{0.0f};
   float boundsRadius = 0.0f;
   Vec3 boundsExtents{0.0f};  // half sizes along x and z
+  float footstepInterval = 0.5f;  // seconds of real time between steps while walking; 0: silent
+  float footstepVolume = 0.5f;
 
   void OnStart() override;
   void OnUpdate() override;
@@ -51,6 +56,9 @@ class FirstPersonController : public Component {
   Vec3 Constrain(Vec3 p) const;
   Vec3 ClampToBounds(Vec3 p) const;
   void ApplyLook();
+  void Footsteps(const PlayerInput& in);
+  double nextStep_ = 0;
+  int stepVariant_ = 0;
   float yaw_ = 0.0f;
   float pitch_ = 0.0f;
   bool lookRead_ = false;

@@ -3,6 +3,7 @@
 #include "platform/kit/RifleWeapon.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipNames.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/TypeRegistry.h"
@@ -11,6 +12,17 @@
 #include "platform/kit/WeaponSway.h"
 
 namespace bw::kit {
+
+namespace {
+audio::RifleClass SoundClass(RifleClass c) {
+  switch (c) {
+    case RifleClass::Light: return audio::RifleClass::Light;
+    case RifleClass::Medium: return audio::RifleClass::Medium;
+    case RifleClass::Heavy: return audio::RifleClass::Heavy;
+  }
+  return audio::RifleClass::Medium;
+}
+}  // namespace
 
 void RifleWeapon::Register(TypeRegistry& r) {
   r.Add<RifleWeapon>("RifleWeapon")
@@ -97,6 +109,7 @@ void RifleWeapon::Reload() {
   if (reloading_ || rounds_ >= rifle().magazine) return;
   reloading_ = true;
   reloadDone_ = GameTime().time() + rifle().reloadTime;
+  AudioSource::PlayOneShot(std::string(audio::clip::kReload), 0.8f);
   // The scope comes off for the reload; this is the kit's own doing, not a press.
   if (zoomed_) SetZoom(false);
 }
@@ -127,7 +140,9 @@ bool RifleWeapon::Fire() {
     marker->SetPosition(origin);
     marker->SetRotation(LookRotation(lastHit_ ? lastHit_->point - origin : dir));
   }
+  // A rifle whose object carries an AudioSource plays that; any other sounds its class's shot.
   if (auto* sound = gameObject().GetComponent<AudioSource>()) sound->Play();
+  else AudioSource::PlayOneShot(std::string(audio::RifleShotClipName(SoundClass(def.cls))));
   AlertAnimals(origin);
   if (rounds_ == 0) Reload();
   if (lastHit_) lastOutcome_ = ApplyShotHit(*lastHit_, def.damage);

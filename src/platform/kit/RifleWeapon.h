@@ -2,7 +2,8 @@
 // casts a ray from the centre of the first-person camera (`fpsCamera`, else the active camera)
 // through the physics world and applies the rifle's damage through the kit's hit routine; shots
 // are spaced by the fire interval, the magazine empties and reloads by itself. Each shot plays
-// the object's AudioSource (if any), alerts the animals within alertRadius and places
+// the object's AudioSource (without one, its class's shot clip as a one-shot), each reload the
+// reload clip; each shot alerts the animals within alertRadius and places
 // `shotMarker` at the camera, facing the hit point (or along the shot on a miss).
 //
 // Zoom: a press of the zoom control toggles the zoomed flag, except while reloading; the camera

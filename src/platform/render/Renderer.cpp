@@ -12,6 +12,8 @@
 #include "platform/render/CameraMath.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/render/ScreenOverlays.h"
+#include "platform/ui/Notices.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -406,6 +408,14 @@ void Renderer::Draw(const RenderFrame& frame) {
   glBindVertexArray(0);
 
   ui_->Draw(frame.ui, vp.width, vp.height);
+  // Player notices go last, so nothing the game or an advert draws can cover them.
+  const std::vector<Notice> notices = Notices::Visible();
+  if (!notices.empty()) {
+    UiDrawList list;
+    DrawNotices(notices, vp.width, vp.height, list,
+                [this](std::string_view text, float size) { return ui_->MeasureText(text, size, true).x; });
+    ui_->Draw(list, vp.width, vp.height);
+  }
 }
 
 RgbaImage Renderer::ReadPixels() const {

@@ -1,6 +1,6 @@
 // Renderer: draws a RenderFrame: the first-person view model, opaque mesh draws (frustum-culled,
 // grouped by mesh into instanced calls) and instanced sets split into culled ground chunks, all
-// nearest first; then the sky, particles, blended draws and the UI. Owns every GPU mesh and
+// nearest first; then the sky, particles, blended draws, the UI and last the player notices. Owns every GPU mesh and
 // instance set it was given. Needs a current GL 3.3 core (or ES 3.0) context, e.g. from Window.
 #pragma once
 

@@ -1,4 +1,4 @@
-// ScreenOverlays: test adverts and the share sheet. Depends on: UiDrawList.
+// ScreenOverlays: test adverts, the share sheet and notices. Depends on: UiDrawList, ui Notices.
 #include "platform/render/ScreenOverlays.h"
 
 #include <algorithm>
@@ -11,7 +11,39 @@ bool Contains(const UiRect& r, float x, float y) { return x >= r.x && x <= r.x +
 
 float Unit(int width, int height) { return std::max(0.5f, std::min(width / 1280.0f, height / 720.0f)); }
 
+constexpr float kNoticeText = 24.0f;  // at 1280x720; scaled with the screen like the rest
+
+float NoticeTextWidth(const std::string& text, float size, const MeasureTextFn& measure) {
+  // Without a font (headless), a generous average glyph width keeps the panel around the text.
+  return measure ? measure(text, size) : 0.56f * size * static_cast<float>(text.size());
+}
+
 }  // namespace
+
+UiRect NoticeRect(const std::string& text, int index, int count, int width, int height, const MeasureTextFn& measure) {
+  const float u = Unit(width, height);
+  const float W = static_cast<float>(width), H = static_cast<float>(height);
+  const float size = kNoticeText * u, padX = 20.0f * u, rowH = size * 1.25f + 24.0f * u, gap = 10.0f * u;
+  const float w = std::min(W - 40.0f * u, NoticeTextWidth(text, size, measure) + 2.0f * padX);
+  // Kept above the bottom banner slot's usual height, so a bottom advert does not sit on it.
+  const float bottom = H - 110.0f * u;
+  const float y = bottom - rowH - static_cast<float>(count - 1 - index) * (rowH + gap);
+  return {(W - w) * 0.5f, y, w, rowH};
+}
+
+void DrawNotices(const std::vector<Notice>& notices, int width, int height, UiDrawList& list, const MeasureTextFn& measure,
+                 int layer) {
+  const float u = Unit(width, height);
+  const int count = static_cast<int>(notices.size());
+  for (int i = 0; i < count; ++i) {
+    const std::string& text = notices[static_cast<std::size_t>(i)].text;
+    const UiRect r = NoticeRect(text, i, count, width, height, measure);
+    // Near-black panel, opaque enough that bright grass or snow behind it cannot wash it out.
+    list.AddQuad(r, {0.06f, 0.07f, 0.08f, 0.94f}, 12.0f * u, layer);
+    list.AddText(text, r.x + r.w * 0.5f, r.y + 12.0f * u, kNoticeText * u, {1.0f, 1.0f, 1.0f, 1.0f}, TextAlign::Centre, true,
+                 layer + 1);
+  }
+}
 
 UiRect InterstitialCloseRect(int width, int height) {
   const float u = Unit(width, height);

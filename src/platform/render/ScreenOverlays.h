@@ -2,14 +2,17 @@
 // at their real pixel rectangles, a full-screen interstitial with a close control) and the
 // "Share Via" chooser sheet with its targets. Plain data in, draw list and click answers out,
 // so the app can feed it from the ads SDK and the share chooser without this folder knowing them.
-// Depends on: UiDrawList.
+// Also the player notices (ui Notices) in their band at the bottom centre.
+// Depends on: UiDrawList, ui Notices.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/render/UiDrawList.h"
+#include "platform/ui/Notices.h"
 
 namespace bw::render {
 
@@ -45,5 +48,14 @@ UiRect ChooserTargetRect(const OverlayChooser& chooser, int target, int width, i
 void DrawOverlays(const OverlayState& state, int width, int height, UiDrawList& list, int baseLayer = 1000000);
 // What a click at (x, y) reaches, topmost first: the chooser, the interstitial, then banners.
 OverlayHit HitOverlays(const OverlayState& state, int width, int height, float x, float y);
+
+// Measures a line of text at a size (width, in pixels); the renderer passes its font's measure.
+using MeasureTextFn = std::function<float(std::string_view text, float size)>;
+// Where notice `index` of `count` (oldest first, stacked upwards from the bottom) has its panel.
+UiRect NoticeRect(const std::string& text, int index, int count, int width, int height, const MeasureTextFn& measure = {});
+// Draws the notices as light text on near-black panels (contrast far above 4.5:1 over any
+// background), bottom centre, at `baseLayer` and up: above the overlays. Notices take no clicks.
+void DrawNotices(const std::vector<Notice>& notices, int width, int height, UiDrawList& list,
+                 const MeasureTextFn& measure = {}, int baseLayer = 2000000);
 
 }  // namespace bw::render

@@ -1,14 +1,18 @@
 // The scenario runner and its core commands. Depends on: engine, UI components.
 #include "platform/script/ScenarioRunner.h"
 
+#include <sqlite3.h>
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Notices.h"
 
 namespace bw {
 
@@ -227,6 +231,35 @@ void ScenarioRunner::AddCoreCommands() {
     Need(a, 0, "pref clear");
     r.engine_.store().Clear();
   });
+  // Another program holding the save file's write lock, as a backup tool or a second copy of
+  // the game might: the store's writes then fail after their short wait.
+  struct LockHolder {
+    sqlite3* db = nullptr;
+    ~LockHolder() {
+      if (db) sqlite3_close_v2(db);
+    }
+  };
+  auto holder = std::make_shared<LockHolder>();
+  AddCommand("pref lock", [holder](ScenarioRunner& r, const std::vector<Token>& a) {
+    Need(a, 1, "pref lock on|off");
+    if (a[0].text == "off") {
+      if (holder->db) sqlite3_exec(holder->db, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close_v2(holder->db);
+      holder->db = nullptr;
+      return;
+    }
+    if (a[0].text != "on") throw ScenarioError("usage: pref lock on|off");
+    const std::filesystem::path& file = r.engine_.store().path();
+    if (file.empty()) throw ScenarioError("pref lock: the store is not a file");
+    if (holder->db) return;
+    if (sqlite3_open_v2(file.c_str(), &holder->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(holder->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      const std::string why = holder->db ? sqlite3_errmsg(holder->db) : "out of memory";
+      sqlite3_close_v2(holder->db);
+      holder->db = nullptr;
+      throw ScenarioError("pref lock: cannot take the lock: " + why);
+    }
+  });
   AddCommand("expect pref", [](ScenarioRunner& r, const std::vector<Token>& a) {
     Need(a, 2, "expect pref KEY INT|absent");
     SettingsStore& s = r.engine_.store();
@@ -301,6 +334,23 @@ void ScenarioRunner::AddCoreCommands() {
   AddCommand("expect log", [](ScenarioRunner& r, const std::vector<Token>& a) {
     Need(a, 1, "expect log \"TEXT\"");
     if (!r.engine_.log().Contains(a[0].text)) throw ExpectationFailed("no such line");
+  });
+  AddCommand("notice", [](ScenarioRunner&, const std::vector<Token>& a) {
+    Need(a, 1, "notice \"TEXT\"");
+    Notices::ShowSticky("scenario", a[0].text);
+  });
+  AddCommand("expect notice", [](ScenarioRunner&, const std::vector<Token>& a) {
+    Need(a, 1, "expect notice \"TEXT\"|none");
+    const std::vector<Notice> shown = Notices::Visible();
+    std::string seen;
+    for (const Notice& n : shown) seen += (seen.empty() ? "\"" : ", \"") + n.text + "\"";
+    if (!a[0].quoted && a[0].text == "none") {
+      if (!shown.empty()) throw ExpectationFailed(seen);
+      return;
+    }
+    for (const Notice& n : shown)
+      if (n.text == a[0].text) return;
+    throw ExpectationFailed(shown.empty() ? "no notice" : seen);
   });
   AddCommand("expect position", [](ScenarioRunner& r, const std::vector<Token>& a) {
     Need(a, 4, "expect position TYPE.FIELD[I] X Y Z");

@@ -1,8 +1,11 @@
-// SettingsStore: SQLite-backed key -> int32 table, with crash-safe writes and recovery from
-// unreadable files. Depends on the SQLite C API, POSIX file calls and <filesystem>.
+// SettingsStore: SQLite-backed key -> int32 table, with crash-safe transactional writes,
+// per-row checksums, and recovery from damaged or foreign files. Depends on the SQLite C API,
+// POSIX file calls and <filesystem>.
 #include "platform/store/SettingsStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -32,13 +35,64 @@ constexpr const char* kFileName = "settings.db";
 constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
 
 // The only values the table accepts; the CHECK keeps hand-edited files from smuggling in
-// anything GetInt could not return exactly.
+// anything GetInt could not return exactly. `checksum` covers the key and the value of its row,
+// so damage that leaves a well-formed page with another key or value is still noticed.
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings ("
     " key TEXT PRIMARY KEY NOT NULL,"
     " value INTEGER NOT NULL"
-    "  CHECK (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)"
+    "  CHECK (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647),"
+    " checksum INTEGER NOT NULL"
     ") WITHOUT ROWID";
+
+// Stores from before checksums have the first two columns only; they gain the third in place.
+constexpr const char* kUpgradeTable =
+    "ALTER TABLE settings ADD COLUMN checksum INTEGER NOT NULL DEFAULT 0;"
+    "UPDATE settings SET checksum = bw_row_checksum(key, value);";
+
+constexpr const char* kChecksumFunction = "bw_row_checksum";
+
+// Waits at open, when another copy of the game may be finishing a write and a refusal would
+// stop the start; later writes wait only SettingsStore::kBusyWaitMs.
+constexpr int kOpenBusyWaitMs = 2000;
+
+// FNV-1a over the key bytes, a separator and the value's four bytes (little-endian), so the
+// same row always sums alike on every machine.
+int64_t RowChecksum(std::string_view key, int32_t value) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&h](unsigned char c) {
+    h ^= c;
+    h *= 0x100000001b3ull;
+  };
+  for (char c : key) mix(static_cast<unsigned char>(c));
+  mix(0);
+  const auto v = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) mix(static_cast<unsigned char>(v >> (8 * i)));
+  return static_cast<int64_t>(h);
+}
+
+// bw_row_checksum(key, value): NULL for anything that is not a text key and an int32 value,
+// which never equals a stored checksum.
+void ChecksumSql(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_TEXT || sqlite3_value_type(argv[1]) != SQLITE_INTEGER) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const sqlite3_int64 v = sqlite3_value_int64(argv[1]);
+  if (v < INT32_MIN || v > INT32_MAX) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const int bytes = sqlite3_value_bytes(argv[0]);
+  sqlite3_result_int64(ctx, RowChecksum(std::string_view(text != nullptr ? text : "", static_cast<size_t>(bytes)),
+                                        static_cast<int32_t>(v)));
+}
+
+void RegisterChecksum(sqlite3* db) {
+  sqlite3_create_function_v2(db, kChecksumFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                             nullptr, ChecksumSql, nullptr, nullptr, nullptr);
+}
 
 // Thrown while opening when the file's contents, not the disk or the folder, are at fault;
 // Open answers it by moving the file aside. Still a StoreError should it ever escape.
@@ -54,9 +108,26 @@ std::string SqliteReason(sqlite3* db, int rc) {
   return db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
+// Failures that come from the file's contents rather than the disk, the folder or another
+// program. Damaged headers and schemas mostly surface as a plain SQLITE_ERROR ("unsupported
+// file format", "malformed database schema"), so everything not known to be about the
+// surroundings counts as contents.
 bool IsContentError(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_INTERRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_MISUSE: return false;
+    default: return true;
+  }
 }
 
 // For failures while opening: bad contents become Unreadable, anything else (locks, I/O,
@@ -134,41 +205,116 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+fs::path WithSuffix(const fs::path& p, const std::string& suffix) { return fs::path(p) += suffix; }
+
+fs::path CorruptName(const fs::path& file, int n) { return WithSuffix(file, ".corrupt-" + std::to_string(n)); }
+
+void MoveSide(const fs::path& from, const fs::path& to) {
+  const int err = RenameNoReplace(from, to);
+  if (err != 0 && err != ENOENT) {
+    throw StoreError("Cannot move " + Quoted(from) + " to " + Quoted(to) + ": " + ErrnoText(err));
+  }
+}
+
 // Moves the database and its side files to the first free `settings.db.corrupt-N` and
 // returns that path. Nothing is deleted or overwritten, so the player's data can be rescued.
+// The side files go first: were the main file first, a crash in between would leave its log
+// beside the next database SQLite creates, which would discard it as stale. A crash after the
+// side files moved leaves `corrupt-N-wal` without `corrupt-N`, which FinishInterruptedMove
+// completes at the next open.
 fs::path MoveAside(const fs::path& file) {
   for (int n = 1; n < 100000; ++n) {
-    fs::path target = file;
-    target += ".corrupt-" + std::to_string(n);
+    const fs::path target = CorruptName(file, n);
     bool taken = Exists(target);
-    for (const char* suffix : kSideSuffixes) taken = taken || Exists(fs::path(target) += suffix);
+    for (const char* suffix : kSideSuffixes) taken = taken || Exists(WithSuffix(target, suffix));
     if (taken) continue;
-
+    for (const char* suffix : kSideSuffixes) MoveSide(WithSuffix(file, suffix), WithSuffix(target, suffix));
     const int err = RenameNoReplace(file, target);
-    if (err == EEXIST) continue;
     if (err != 0) {
-      throw StoreError("Cannot move unreadable settings file " + Quoted(file) + " to " +
-                       Quoted(target) + ": " + ErrnoText(err));
-    }
-    for (const char* suffix : kSideSuffixes) {
-      const fs::path side = fs::path(file) += suffix;
-      const fs::path sideTarget = fs::path(target) += suffix;
-      const int sideErr = RenameNoReplace(side, sideTarget);
-      if (sideErr != 0 && sideErr != ENOENT) {
-        throw StoreError("Cannot move " + Quoted(side) + " to " + Quoted(sideTarget) + ": " +
-                         ErrnoText(sideErr));
-      }
+      throw StoreError("Cannot move unreadable settings file " + Quoted(file) + " to " + Quoted(target) + ": " +
+                       ErrnoText(err));
     }
     return target;
   }
   throw StoreError("No free name to move unreadable settings file " + Quoted(file) + " aside");
 }
 
+// A move-aside that stopped after the side files moved: `corrupt-N-wal` (or -shm, -journal)
+// exists, `corrupt-N` does not, and the database is still in place. The database is the one
+// that was being moved (nothing else ever creates such a pair), so the move is finished.
+// Returns the path it was moved to, or empty when there was nothing to finish.
+fs::path FinishInterruptedMove(const fs::path& file) {
+  if (!Exists(file)) return {};
+  const std::string prefix = file.filename().string() + ".corrupt-";
+  std::error_code ec;
+  int pending = 0;
+  for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    for (const char* suffix : kSideSuffixes) {
+      const std::string_view sfx(suffix);
+      if (name.size() <= prefix.size() + sfx.size() || name.compare(name.size() - sfx.size(), sfx.size(), sfx) != 0) continue;
+      const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - sfx.size());
+      if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+      const int n = std::stoi(digits);
+      if (!Exists(CorruptName(file, n)) && (pending == 0 || n < pending)) pending = n;
+    }
+  }
+  if (pending == 0) return {};
+  const fs::path target = CorruptName(file, pending);
+  for (const char* suffix : kSideSuffixes) {
+    if (!Exists(WithSuffix(target, suffix))) MoveSide(WithSuffix(file, suffix), WithSuffix(target, suffix));
+  }
+  const int err = RenameNoReplace(file, target);
+  if (err != 0) {
+    throw StoreError("Cannot finish moving settings file " + Quoted(file) + " to " + Quoted(target) + ": " +
+                     ErrnoText(err));
+  }
+  return target;
+}
+
+// Text of the first row of a one-column query, or empty.
+std::string QueryText(sqlite3* db, const char* sql, const std::string& context) {
+  StmtPtr stmt = PrepareOpening(db, sql, context);
+  const int rc = sqlite3_step(stmt.get());
+  if (rc == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    return text != nullptr ? text : "";
+  }
+  if (rc != SQLITE_DONE) ThrowOpening(db, rc, context);
+  return {};
+}
+
+// The settings table must be this store's: a real table keyed uniquely by `key`, holding
+// `value` and, from the checksum version on, `checksum`, and nothing else. Returns whether it
+// has the checksum column.
+bool CheckTableShape(sqlite3* db, const std::string& context) {
+  StmtPtr cols = PrepareOpening(db, "SELECT name, pk FROM pragma_table_info('settings')", context);
+  bool key = false, value = false, checksum = false;
+  int pkColumns = 0;
+  int rc;
+  while ((rc = sqlite3_step(cols.get())) == SQLITE_ROW) {
+    const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(cols.get(), 0));
+    const std::string name = raw != nullptr ? raw : "";
+    const bool pk = sqlite3_column_int(cols.get(), 1) != 0;
+    pkColumns += pk ? 1 : 0;
+    if (name == "key") key = pk;
+    else if (name == "value") value = true;
+    else if (name == "checksum") checksum = true;
+    else throw Unreadable("settings table has an unexpected column '" + name + "'");
+  }
+  if (rc != SQLITE_DONE) ThrowOpening(db, rc, context);
+  if (!key || pkColumns != 1) throw Unreadable("settings table has no unique key column 'key'");
+  if (!value) throw Unreadable("settings table has no column 'value'");
+  return checksum;
+}
+
 // Reads the whole file before anything is written to it, so a damaged file is recognised
-// while it is still exactly as found.
+// while it is still exactly as found. The full integrity check reads every page and index
+// entry: for a store of a few dozen rows that takes well under a millisecond.
 void CheckReadable(sqlite3* db, const std::string& context) {
   {
-    StmtPtr check = PrepareOpening(db, "PRAGMA quick_check(1)", context);
+    StmtPtr check = PrepareOpening(db, "PRAGMA integrity_check(1)", context);
     const int rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowOpening(db, rc, context);
     if (rc == SQLITE_ROW) {
@@ -177,11 +323,21 @@ void CheckReadable(sqlite3* db, const std::string& context) {
       if (result != "ok") throw Unreadable("integrity check failed: " + result);
     }
   }
+  // Only a store's own table may be in the file. Anything else means another program's
+  // database, which must be left exactly as it is.
+  const std::string foreign = QueryText(db,
+                                        "SELECT type || ' ' || quote(name) FROM sqlite_schema"
+                                        " WHERE NOT (type = 'table' AND name = 'settings')"
+                                        " AND NOT (type = 'index' AND name = 'sqlite_autoindex_settings_1')"
+                                        " ORDER BY rowid LIMIT 1",
+                                        context);
+  if (!foreign.empty()) throw Unreadable("the file belongs to another program (it holds " + foreign + ")");
   const bool hasTable = QueryInt(db,
                                  "SELECT count(*) FROM sqlite_schema"
                                  " WHERE type = 'table' AND name = 'settings'",
                                  context) > 0;
   if (!hasTable) return;
+  const bool hasChecksum = CheckTableShape(db, context);
   // A settings table someone else made: it must hold only what this store could have written.
   sqlite3_stmt* raw = nullptr;
   const int rc = sqlite3_prepare_v2(db,
@@ -200,19 +356,50 @@ void CheckReadable(sqlite3* db, const std::string& context) {
     throw Unreadable("settings table has " + std::to_string(bad) +
                      " row(s) that are not 32-bit integers under text keys");
   }
+  if (!hasChecksum) return;
+  const std::string damaged = QueryText(db,
+                                        "SELECT quote(key) FROM settings"
+                                        " WHERE checksum IS NOT bw_row_checksum(key, value) LIMIT 1",
+                                        context);
+  if (!damaged.empty()) throw Unreadable("row " + damaged + " does not match its checksum");
+}
+
+// Refuses what is not a plain file before anything opens it: opening a FIFO for reading
+// blocks until a writer appears, and SQLite would open the side files the same way.
+void CheckFileKinds(const fs::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const fs::path p = WithSuffix(file, suffix);
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) {
+      if (errno == ENOENT) continue;
+      throw StoreError("Cannot open settings file " + Quoted(p) + ": " + ErrnoText(errno));
+    }
+    if (!S_ISREG(st.st_mode)) {
+      const char* kind = S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a FIFO" : "not a regular file";
+      throw StoreError("Cannot open settings file " + Quoted(p) + ": it is " + std::string(kind) +
+                       ", not a regular file; move it away and start again");
+    }
+  }
 }
 
 // Rejects a file that does not even start like a database before SQLite sees it: SQLite would
 // otherwise rebuild the shared-memory index beside it, changing a side file we must keep.
+// A database is always a whole number of pages, so a shorter tail means it was cut off.
 // An empty file is fine; SQLite treats it as a new database.
 void CheckHeader(const fs::path& file, const std::string& context) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, should the file have turned into a FIFO since CheckFileKinds looked.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return;
     throw StoreError(context + ": " + ErrnoText(errno));
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw StoreError(context + ": not a regular file");
+  }
   constexpr std::string_view kMagic("SQLite format 3\0", 16);
-  char header[100];
+  unsigned char header[100];
   size_t got = 0;
   while (got < sizeof header) {
     const ssize_t n = ::read(fd, header + got, sizeof header - got);
@@ -222,8 +409,20 @@ void CheckHeader(const fs::path& file, const std::string& context) {
   }
   ::close(fd);
   if (got == 0) return;
-  if (got < sizeof header || std::string_view(header, kMagic.size()) != kMagic) {
+  if (got < sizeof header || std::string_view(reinterpret_cast<const char*>(header), kMagic.size()) != kMagic) {
     throw Unreadable("file is not a database");
+  }
+  const unsigned raw = (static_cast<unsigned>(header[16]) << 8) | header[17];
+  const unsigned pageSize = raw == 1 ? 65536u : raw;
+  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) throw Unreadable("the header names no valid page size");
+  // Versions 1 (rollback journal) and 2 (WAL) are all SQLite writes; anything else would open
+  // read-only or not at all, and this game never wrote it.
+  if (header[18] < 1 || header[18] > 2 || header[19] < 1 || header[19] > 2) {
+    throw Unreadable("the header names an unknown file format version");
+  }
+  if (static_cast<unsigned long long>(st.st_size) % pageSize != 0) {
+    throw Unreadable("the file ends inside a page (" + std::to_string(st.st_size) + " bytes, pages of " +
+                     std::to_string(pageSize) + "): it was cut short");
   }
 }
 
@@ -237,11 +436,11 @@ DbPtr OpenDurable(const fs::path& file) {
   DbPtr db(raw);
   if (rc != SQLITE_OK) ThrowOpening(db.get(), rc, context);
   sqlite3_extended_result_codes(db.get(), 1);
+  RegisterChecksum(db.get());
   // Closing the last connection folds the WAL into the main file; a file that turns out
   // damaged must be moved aside untouched, so that stays off until it has been checked.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  // Another copy of the game may be finishing a write; wait briefly rather than fail.
-  sqlite3_busy_timeout(db.get(), 2000);
+  sqlite3_busy_timeout(db.get(), kOpenBusyWaitMs);
 
   CheckReadable(db.get(), context);
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
@@ -295,11 +494,60 @@ std::optional<int32_t> ReadValue(sqlite3_stmt* stmt, int column) {
   return static_cast<int32_t>(v);
 }
 
+// The words the player sees for a failed write. A read-only file in a writable folder (a
+// leftover -shm of another user, say) is named as the file, not the folder.
+WriteFailure Classify(int rc, int sysErrno) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL: return WriteFailure::DiskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return WriteFailure::Locked;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH: return WriteFailure::ReadOnly;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return WriteFailure::Damaged;
+    default: break;
+  }
+  if (sysErrno == ENOSPC || sysErrno == EDQUOT) return WriteFailure::DiskFull;
+  if (sysErrno == EROFS || sysErrno == EACCES || sysErrno == EPERM) return WriteFailure::ReadOnly;
+  return WriteFailure::DiskError;
+}
+
+std::string ReasonText(WriteFailure kind, const fs::path& file) {
+  switch (kind) {
+    case WriteFailure::DiskFull: return "disk full";
+    case WriteFailure::Locked: return "the save file is locked by another program";
+    case WriteFailure::ReadOnly: {
+      if (file.empty()) return "the save file is read-only";
+      struct statvfs vfs {};
+      const fs::path dir = file.parent_path();
+      const bool folderReadOnly = (::statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0) ||
+                                  ::access(dir.c_str(), W_OK) != 0;
+      return folderReadOnly ? "the save folder is read-only" : "the save file is read-only";
+    }
+    case WriteFailure::Damaged: return "the save file is damaged";
+    case WriteFailure::DiskError: return "a disk error";
+  }
+  return "a disk error";
+}
+
 }  // namespace
+
+std::string StoreWriteError::reason() const { return reasonText; }
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dir, LogFn log) {
   EnsureWritableFolder(dir);
   const fs::path file = dir / kFileName;
+  auto say = [&log](const std::string& line) {
+    if (log) log(line);
+  };
+  fs::path moved = FinishInterruptedMove(file);
+  if (!moved.empty()) {
+    say("Settings file " + Quoted(file) + " was being moved aside when the game stopped; moved it to " +
+        Quoted(moved) + " and started with empty settings");
+  }
+  CheckFileKinds(file);
   auto openChecked = [&file] {
     auto store = std::make_unique<SettingsStore>(ConstructTag{}, OpenDurable(file), file);
     // Proven healthy: let closing fold the WAL back into the main file again.
@@ -308,7 +556,9 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dir, LogFn lo
   };
   std::string problem;
   try {
-    return openChecked();
+    auto store = openChecked();
+    store->movedAside_ = moved;
+    return store;
   } catch (const Unreadable& e) {
     problem = e.what();
   }
@@ -317,13 +567,13 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dir, LogFn lo
     if (c == '\n') c = ' ';
   }
   // The connection is closed by now, so the files can be moved.
-  const fs::path moved = MoveAside(file);
-  if (log) {
-    log("Settings file " + Quoted(file) + " could not be read (" + problem + "); moved it to " +
-        Quoted(moved) + " and started with empty settings");
-  }
+  moved = MoveAside(file);
+  say("Settings file " + Quoted(file) + " could not be read (" + problem + "); moved it to " + Quoted(moved) +
+      " and started with empty settings");
   try {
-    return openChecked();
+    auto store = openChecked();
+    store->movedAside_ = moved;
+    return store;
   } catch (const Unreadable& e) {
     throw StoreError("Cannot open settings file " + Quoted(file) +
                      " even after moving the old one aside: " + e.what());
@@ -345,14 +595,32 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
 SettingsStore::SettingsStore(ConstructTag, DbPtr db, fs::path path)
     : db_(std::move(db)), path_(std::move(path)) {
   const std::string context = "Cannot prepare " + Describe();
-  ExecOpening(db_.get(), kCreateTable, context);
+  RegisterChecksum(db_.get());
+  const bool hadTable = QueryInt(db_.get(), "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'settings'",
+                                 context) > 0;
+  if (!hadTable) {
+    ExecOpening(db_.get(), kCreateTable, context);
+  } else if (QueryInt(db_.get(), "SELECT count(*) FROM pragma_table_info('settings') WHERE name = 'checksum'", context) == 0) {
+    // One transaction: the file keeps its old shape unless every row got its checksum.
+    const std::string upgrading = "Cannot add checksums to " + Describe();
+    ExecOpening(db_.get(), "BEGIN IMMEDIATE", upgrading);
+    try {
+      ExecOpening(db_.get(), kUpgradeTable, upgrading);
+      ExecOpening(db_.get(), "COMMIT", upgrading);
+    } catch (...) {
+      if (sqlite3_get_autocommit(db_.get()) == 0) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
   get_ = PrepareOpening(db_.get(), "SELECT value FROM settings WHERE key = ?1", context);
   set_ = PrepareOpening(db_.get(),
-                        "INSERT INTO settings (key, value) VALUES (?1, ?2)"
-                        " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                        "INSERT INTO settings (key, value, checksum) VALUES (?1, ?2, bw_row_checksum(?1, ?2))"
+                        " ON CONFLICT (key) DO UPDATE SET value = excluded.value, checksum = excluded.checksum",
                         context);
   all_ = PrepareOpening(db_.get(), "SELECT key, value FROM settings ORDER BY key", context);
   clear_ = PrepareOpening(db_.get(), "DELETE FROM settings", context);
+  // From here on a held lock costs a frame at most; the write then fails and says so.
+  sqlite3_busy_timeout(db_.get(), kBusyWaitMs);
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -363,6 +631,23 @@ std::string SettingsStore::Describe() const {
 
 [[noreturn]] void SettingsStore::Fail(const std::string& what) const {
   throw StoreError(what + " " + Describe() + ": " + sqlite3_errmsg(db_.get()));
+}
+
+[[noreturn]] void SettingsStore::FailWrite(int rc, const std::string& what) {
+  const std::string message = sqlite3_errmsg(db_.get());
+  const int sysErrno = sqlite3_system_errno(db_.get());
+  // SQLite may already have rolled back; when it has not, what was begun is undone here, so
+  // the file and every later read hold exactly what was stored before the call.
+  if (sqlite3_get_autocommit(db_.get()) == 0) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  const WriteFailure kind = Classify(rc, sysErrno);
+  StoreWriteError error(kind, ReasonText(kind, path_), what + " " + Describe() + ": " + message);
+  if (onWriteFailure_) onWriteFailure_(error);
+  throw error;
+}
+
+void SettingsStore::Exec(const char* sql, const std::string& what) {
+  const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) FailWrite(rc, what);
 }
 
 int32_t SettingsStore::GetInt(std::string_view key) const {
@@ -389,20 +674,44 @@ bool SettingsStore::HasKey(std::string_view key) const {
   return rc == SQLITE_ROW;
 }
 
-void SettingsStore::SetInt(std::string_view key, int32_t value) {
+void SettingsStore::Upsert(std::string_view key, int32_t value) {
   StmtRun run(set_.get());
   BindKey(run.get(), key);
   sqlite3_bind_int(run.get(), 2, value);
-  // Outside an explicit transaction each statement commits, with the FULL sync, before
-  // sqlite3_step returns.
-  if (sqlite3_step(run.get()) != SQLITE_DONE) {
-    Fail("Cannot write key '" + std::string(key) + "' to");
+  const int rc = sqlite3_step(run.get());
+  if (rc != SQLITE_DONE) FailWrite(rc, "Cannot write key '" + std::string(key) + "' to");
+}
+
+void SettingsStore::SetInt(std::string_view key, int32_t value) { SetInts({{key, value}}); }
+
+void SettingsStore::SetInts(std::span<const KeyValue> values) {
+  // Bad keys are refused before anything is begun, so they cannot leave half a transaction.
+  for (const KeyValue& kv : values) {
+    if (kv.key.find('\0') != std::string_view::npos) throw std::invalid_argument("Settings key contains a NUL character");
   }
+  if (values.empty()) return;
+  // IMMEDIATE takes the write lock up front: a lock held elsewhere fails here, before any row.
+  Exec("BEGIN IMMEDIATE", "Cannot start writing to");
+  for (const KeyValue& kv : values) Upsert(kv.key, kv.value);
+  // With synchronous = FULL the commit returns only after the log is synced to disk.
+  Exec("COMMIT", "Cannot commit to");
+}
+
+void SettingsStore::SetInts(const std::vector<std::pair<std::string, int32_t>>& values) {
+  std::vector<KeyValue> views;
+  views.reserve(values.size());
+  for (const auto& [key, value] : values) views.push_back({key, value});
+  SetInts(std::span<const KeyValue>(views));
 }
 
 void SettingsStore::Clear() {
-  StmtRun run(clear_.get());
-  if (sqlite3_step(run.get()) != SQLITE_DONE) Fail("Cannot clear");
+  Exec("BEGIN IMMEDIATE", "Cannot start clearing");
+  {
+    StmtRun run(clear_.get());
+    const int rc = sqlite3_step(run.get());
+    if (rc != SQLITE_DONE) FailWrite(rc, "Cannot clear");
+  }
+  Exec("COMMIT", "Cannot commit clearing");
 }
 
 std::vector<std::pair<std::string, int32_t>> SettingsStore::All() const {

@@ -12,6 +12,7 @@ namespace bw {
 namespace {
 
 using test::Marker;
+using test::Recorder;
 
 class RefTest : public test::KitFixture {
  protected:
@@ -86,6 +87,40 @@ TEST_F(RefTest, ReusedSlotDoesNotReviveAnOldReference) {
   EXPECT_EQ(ObjectRef(second).get(), &second);
 }
 
+// A class-wide reference kept from one engine (as a manager's `instance` is) must not resolve in
+// the next engine, even where a component of another type sits in the very same slot with the
+// very same generation: reading it as its old type would be undefined behaviour.
+TEST_F(RefTest, ReferenceFromAnEarlierEngineNeverResolvesInTheNext) {
+  static Ref<Marker> kept;
+  static ObjectRef keptObject;
+  {
+    Scene& s = engine_->NewScene("first");
+    SceneObject& o = s.CreateObject("Kept");
+    kept = o.AddComponent<Marker>();
+    keptObject = o;
+  }
+  const Handle oldComponent = kept.handle(), oldObject = keptObject.handle();
+  engine_.reset();
+  engine_ = std::make_unique<Engine>();
+  engine_->log().SetSink([](std::string_view) {});
+  Scene& s = engine_->NewScene("second");
+  SceneObject& o = s.CreateObject("Other");
+  Recorder& other = o.AddComponent<Recorder>();
+  // The probe only means something while the new engine reuses the old numbers.
+  ASSERT_EQ(other.handle().index, oldComponent.index);
+  ASSERT_EQ(other.handle().generation, oldComponent.generation);
+  ASSERT_EQ(o.handle().index, oldObject.index);
+  ASSERT_EQ(o.handle().generation, oldObject.generation);
+
+  EXPECT_EQ(kept.get(), nullptr);
+  EXPECT_EQ(keptObject.get(), nullptr);
+  EXPECT_THROW(kept->label, NullReferenceError);
+  EXPECT_THROW(keptObject->name(), NullReferenceError);
+  EXPECT_EQ(Ref<Recorder>(other).get(), &other);
+  kept.reset();
+  keptObject.reset();
+}
+
 TEST_F(RefTest, ReferencesToTheReplacedSceneGoNull) {
   ObjectRef r = scene_->CreateObject("Old");
   engine_->NewScene("next");
@@ -106,6 +141,19 @@ TEST(SlotMap, StaleHandlesStopResolving) {
   EXPECT_EQ(map.Get(Handle{}), nullptr);
   EXPECT_EQ(map.Get(Handle{99, 1}), nullptr);
   EXPECT_TRUE(Handle{}.null());
+}
+
+TEST(SlotMap, HandlesOfAnotherMapNeverResolve) {
+  SlotMap<int> first(1), second(2);
+  int a = 1, b = 2;
+  const Handle h = first.Insert(&a);
+  const Handle h2 = second.Insert(&b);
+  ASSERT_EQ(h.index, h2.index);
+  ASSERT_EQ(h.generation, h2.generation);
+  EXPECT_EQ(second.Get(h), nullptr);
+  second.Erase(h);  // another map's handle frees nothing here
+  EXPECT_EQ(second.Get(h2), &b);
+  EXPECT_EQ(first.Get(h), &a);
 }
 
 TEST_F(RefTest, CheckedListRejectsEveryIndexOutsideIt) {

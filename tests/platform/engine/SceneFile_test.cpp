@@ -5,6 +5,10 @@
 #include "platform/engine/SceneFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "EngineTestKit.h"
 
@@ -331,6 +335,34 @@ TEST_F(SceneFileTest, MissingSceneFileIsASceneError) {
     EXPECT_EQ(e.file, "/nonexistent/scenes/Nope.json");
     EXPECT_EQ(e.reason, "scene file not found");
   }
+}
+
+// A FIFO (or a folder) where a scene or a prefab should be: refused with the file and the
+// reason at once, never waiting for a writer that will not come.
+TEST_F(SceneFileTest, NonRegularSceneAndPrefabFilesAreRefused) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / ("bw_scene_fifo_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "prefabs");
+  std::filesystem::create_directories(dir / "Folder.json");
+  ASSERT_EQ(::mkfifo((dir / "Fifo.json").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir / "prefabs" / "Pipe.json").c_str(), 0600), 0);
+  for (const char* name : {"Fifo.json", "Folder.json"}) {
+    try {
+      LoadSceneFile(dir / name, dir / "prefabs");
+      ADD_FAILURE() << name << " loaded";
+    } catch (const SceneError& e) {
+      EXPECT_EQ(e.file, (dir / name).string());
+      EXPECT_NE(e.reason.find("not a regular file"), std::string::npos) << e.reason;
+    }
+  }
+  try {
+    ParseScene(R"({"objects":[{"prefab":"Pipe"}]})", "scenes/Uses.json", dir / "prefabs");
+    ADD_FAILURE() << "a FIFO prefab loaded";
+  } catch (const SceneError& e) {
+    EXPECT_EQ(e.where, "/objects/0/prefab");
+    EXPECT_NE(e.reason.find("not a regular file"), std::string::npos) << e.reason;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KitSoundRecorder.h"
 #include "KitTestScene.h"
+#include "platform/audio/ClipNames.h"
 
 namespace bw {
 namespace {
@@ -101,6 +103,34 @@ TEST_F(FirstPersonControllerTest, LookAtPointsTheCameraCentreAtTheTarget) {
     const Vec3 want = glm::normalize(target - from);
     EXPECT_GT(glm::dot(camera->gameObject().forward(), want), 0.99999f);
   }
+}
+
+}  // namespace
+}  // namespace bw
+
+namespace bw {
+namespace {
+
+TEST_F(FirstPersonControllerTest, FootstepsFollowTheWalkInRealTime) {
+  test::KitSoundRecorder sounds;
+  Player({0, 0, 0});
+  Frames(1);
+  EXPECT_TRUE(sounds.oneShots.empty()) << "standing still is silent";
+  kit::PlayerInput::Current().moveY = 1;
+  Advance(1.2);  // steps at 0, 0.5 and 1.0 s
+  ASSERT_EQ(sounds.oneShots.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(sounds.oneShots[i].first, audio::FootstepClipName(static_cast<int>(i))) << "takes in turn";
+    EXPECT_FLOAT_EQ(sounds.oneShots[i].second, controller->footstepVolume);
+  }
+  // Paused (time scale 0) the player asks to walk but goes nowhere, so no steps.
+  engine_->time().SetTimeScale(0);
+  Advance(1.0);
+  EXPECT_EQ(sounds.oneShots.size(), 3u);
+  engine_->time().SetTimeScale(1);
+  kit::PlayerInput::Current().moveY = 0.05f;  // a stick barely off centre is no walk
+  Advance(1.0);
+  EXPECT_EQ(sounds.oneShots.size(), 3u);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "KitSoundRecorder.h"
 #include "KitTestScene.h"
+#include "platform/audio/ClipNames.h"
 
 namespace bw {
 namespace {
@@ -101,6 +103,32 @@ TEST_F(RifleWeaponTest, TheShotMarkerStandsAtTheCameraFacingTheHit) {
   EXPECT_LT(glm::length(marker->position() - cam), 1e-4f);
   EXPECT_GT(glm::dot(marker->forward(), glm::normalize(w.lastHit()->point - cam)), 0.99999f);
   EXPECT_EQ(w.lastOutcome(), kit::ShotOutcome::Direct);
+}
+
+}  // namespace
+}  // namespace bw
+
+namespace bw {
+namespace {
+
+TEST_F(RifleWeaponTest, ShotsSoundTheirClassOrTheirOwnSourceAndReloadsSoundOnce) {
+  test::KitSoundRecorder sounds;
+  auto& w = Player({0, 0, 0}, 0);
+  Frames(1);
+  ASSERT_TRUE(w.Fire());
+  ASSERT_EQ(sounds.oneShots.size(), 1u);
+  EXPECT_EQ(sounds.oneShots[0].first, audio::RifleShotClipName(audio::RifleClass::Light)) << "rifle 0 is a light rifle";
+  // A rifle with its own source plays that instead.
+  auto& source = w.gameObject().AddComponent<AudioSource>();
+  source.clip = "custom_shot";
+  Advance(w.rifle().fireInterval + 0.05);
+  ASSERT_TRUE(w.Fire());
+  EXPECT_EQ(sounds.played, std::vector<std::string>{"custom_shot"});
+  EXPECT_EQ(sounds.oneShots.size(), 1u);
+  w.Reload();
+  w.Reload();  // already reloading: no second sound
+  ASSERT_EQ(sounds.oneShots.size(), 2u);
+  EXPECT_EQ(sounds.oneShots[1].first, audio::clip::kReload);
 }
 
 }  // namespace

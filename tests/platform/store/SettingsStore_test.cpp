@@ -1,6 +1,9 @@
 // Tests for SettingsStore: exact values, case-sensitive keys, persistence, recovery from
-// unreadable files, folder errors, and durability when the process is killed mid-write.
-// Depends on GoogleTest, the SQLite C API (to build a foreign database) and POSIX fork/pipe.
+// unreadable, damaged and foreign files, folder errors, and what a write promises: durable and
+// all-or-nothing when the process is killed at any write step, and honest failures (nothing
+// changed, a reason for the player) under a full disk, a lock held elsewhere and a read-only
+// -shm. Depends on GoogleTest, the SQLite C API (to build foreign databases), the fault VFS,
+// and POSIX fork/pipe/mount.
 #include "platform/store/SettingsStore.h"
 
 #include <fcntl.h>
@@ -8,17 +11,22 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/store/FaultVfs.h"
 
 namespace bw {
 namespace {
@@ -213,6 +221,17 @@ std::string ForeignDatabase(const fs::path& scratch) {
   return ReadBytes(file);
 }
 
+// The bytes of a database another program built with `sql` (closed, so no log beside it).
+std::string MadeBy(const fs::path& scratch, const char* sql) {
+  fs::create_directories(scratch);
+  const fs::path file = scratch / "other.db";
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  return ReadBytes(file);
+}
+
 struct CorruptCase {
   const char* name;
   // Returns the bytes to put in settings.db; `scratch` is a free folder to build them in.
@@ -245,6 +264,32 @@ TEST_F(StoreTest, UnreadableFileIsMovedAsideIntactAndStoreStartsEmpty) {
        },
        {}},
       {"foreign settings table", ForeignDatabase, {}},
+      {"settings is a view",
+       [](const fs::path& s) {
+         return MadeBy(s, "CREATE TABLE t (k TEXT, v INTEGER); CREATE VIEW settings (key, value) AS SELECT k, v FROM t;");
+       },
+       {}},
+      {"settings without a unique key",
+       [](const fs::path& s) {
+         return MadeBy(s, "CREATE TABLE settings (key TEXT NOT NULL, value INTEGER NOT NULL);"
+                          "INSERT INTO settings VALUES ('Coins', 5), ('Coins', 7);");
+       },
+       {}},
+      {"another program's database",
+       [](const fs::path& s) { return MadeBy(s, "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('Ann');"); },
+       {}},
+      {"the store's table beside another program's",
+       [](const fs::path& s) {
+         return MadeBy(s, "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+                          "CREATE TABLE notes (body TEXT);");
+       },
+       {}},
+      {"cut one byte short",
+       [](const fs::path& s) {
+         const std::string full = HealthyDatabase(s);
+         return full.substr(0, full.size() - 1);
+       },
+       {}},
   };
   for (size_t c = 0; c < cases.size(); ++c) {
     SCOPED_TRACE(cases[c].name);
@@ -284,13 +329,14 @@ TEST_F(StoreTest, MovingAsideNeverReusesATakenName) {
   const fs::path data = dir_ / "data";
   fs::create_directories(data);
   WriteBytes(data / "settings.db.corrupt-1", "first rescue");
+  WriteBytes(data / "settings.db.corrupt-2", "second rescue");
   WriteBytes(data / "settings.db.corrupt-2-wal", "log of the second rescue");
   WriteBytes(data / "settings.db", "third bad file");
 
   OpenLogged();
   EXPECT_EQ(ReadBytes(data / "settings.db.corrupt-1"), "first rescue");
+  EXPECT_EQ(ReadBytes(data / "settings.db.corrupt-2"), "second rescue");
   EXPECT_EQ(ReadBytes(data / "settings.db.corrupt-2-wal"), "log of the second rescue");
-  EXPECT_FALSE(fs::exists(data / "settings.db.corrupt-2"));
   EXPECT_EQ(ReadBytes(data / "settings.db.corrupt-3"), "third bad file");
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("settings.db.corrupt-3"), std::string::npos) << log_[0];
@@ -380,6 +426,414 @@ TEST_F(StoreTest, WritesThatReturnedSurviveSigkill) {
   for (int32_t i : reported) ASSERT_EQ(store->GetInt(std::to_string(i)), i) << "write " << i;
   // Nothing beyond the write in flight at the kill can exist.
   EXPECT_LE(store->All().size(), reported.size() + 1);
+}
+
+
+// What a realistic player's store holds.
+const std::vector<std::pair<std::string, int32_t>> kPlayerStore = {
+    {"Coins", 1800},  {"CurrentPlayer", 2}, {"LevelPlayed", 7}, {"Player", 3}, {"Player1", 1},
+    {"Player2", 1},   {"Player3", 1},       {"Sound", 1},       {"levelNumber", 8}};
+
+// Runs `body` in a child process and returns its wait status; the child ends with _exit.
+template <class Body>
+int InChild(Body body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int code = 0;
+    try {
+      code = body();
+    } catch (...) {
+      code = 100;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+// A purchase (coins and ownership) killed at every write step of its commit: afterwards the
+// store holds the old pair or the new pair, never one without the other, and a commit that
+// returned is there.
+TEST_F(StoreTest, SeveralKeysCommitAllOrNothingWhenKilledAtAnyWriteStep) {
+  const fs::path start = dir_ / "start", data = dir_ / "data";
+  SettingsStore::Open(start)->SetInts(kPlayerStore);
+  int oldSeen = 0, newSeen = 0, step = 1;
+  for (;; ++step) {
+    ASSERT_LT(step, 500) << "the commit never completed";
+    fs::remove_all(data);
+    fs::copy(start, data);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const int status = InChild([&] {
+      ::close(fds[0]);
+      test::FaultVfs vfs;
+      auto store = SettingsStore::Open(data);
+      vfs.Arm(step, test::FaultVfs::Action::Kill);
+      store->SetInts({{"Coins", 800}, {"Player4", 1}});
+      const char done = 'C';
+      return ::write(fds[1], &done, 1) == 1 ? 0 : 3;
+    });
+    ::close(fds[1]);
+    char done = 0;
+    const bool returned = ::read(fds[0], &done, 1) == 1;
+    ::close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "step " << step;
+
+    log_.clear();
+    auto store = OpenLogged();
+    EXPECT_TRUE(log_.empty()) << "step " << step << ": " << (log_.empty() ? "" : log_[0]);
+    const int32_t coins = store->GetInt("Coins"), owned = store->GetInt("Player4");
+    if (coins == 1800 && owned == 0) {
+      ++oldSeen;
+      EXPECT_FALSE(returned) << "step " << step << ": a returned commit was lost";
+    } else {
+      EXPECT_TRUE(coins == 800 && owned == 1) << "step " << step << ": Coins " << coins << ", Player4 " << owned;
+      ++newSeen;
+    }
+    EXPECT_EQ(store->GetInt("LevelPlayed"), 7) << "step " << step;
+    if (WIFEXITED(status)) break;  // no step was left to kill at
+  }
+  EXPECT_GT(oldSeen, 0);
+  EXPECT_GE(step, 3) << "the commit should take several write steps";
+}
+
+// A disk that fills (or a write that fails) at any step of a commit: the call throws with a
+// reason for the player, nothing changes (now or after reopening), the failure handler hears of
+// it, and the same write succeeds once the disk has room again.
+TEST_F(StoreTest, FailedWriteAtAnyStepChangesNothingAndCanBeRetried) {
+  struct Case {
+    int code;
+    WriteFailure kind;
+    const char* reason;
+  };
+  const Case cases[] = {{SQLITE_FULL, WriteFailure::DiskFull, "disk full"},
+                        {SQLITE_IOERR_WRITE, WriteFailure::DiskError, "a disk error"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    test::FaultVfs vfs;
+    const fs::path sub = "data" + std::to_string(c.code);
+    auto store = OpenLogged(sub);
+    store->SetInts(kPlayerStore);
+    int heard = 0;
+    store->SetWriteFailureHandler([&](const StoreWriteError& e) {
+      ++heard;
+      EXPECT_EQ(e.reason(), vfs.lastFailureWasSync() ? "a disk error" : c.reason);
+    });
+    int32_t coins = 1800, owned = 0;  // Player4 starts not owned
+    int failures = 0;
+    for (int step = 1; step < 200; ++step) {
+      const int32_t nextCoins = coins == 1800 ? 800 : 1800, nextOwned = 1 - owned;
+      vfs.Arm(step, test::FaultVfs::Action::Fail, c.code, /*sticky=*/true);
+      bool failed = false;
+      try {
+        store->SetInts({{"Coins", nextCoins}, {"Player4", nextOwned}});
+      } catch (const StoreWriteError& e) {
+        failed = true;
+        ++failures;
+        EXPECT_EQ(e.kind, vfs.lastFailureWasSync() ? WriteFailure::DiskError : c.kind) << "step " << step << ": " << e.what();
+        EXPECT_EQ(store->GetInt("Coins"), coins) << "step " << step;
+        EXPECT_EQ(store->GetInt("Player4"), owned) << "step " << step;
+      }
+      vfs.Disarm();
+      if (!failed) {
+        coins = nextCoins, owned = nextOwned;
+        break;  // the commit has fewer steps than `step`
+      }
+      store->SetInts({{"Coins", nextCoins}, {"Player4", nextOwned}});  // the retry
+      coins = nextCoins, owned = nextOwned;
+    }
+    EXPECT_GE(failures, 2);
+    EXPECT_EQ(heard, failures);
+    store.reset();
+    auto reopened = OpenLogged(sub);
+    EXPECT_EQ(reopened->GetInt("Coins"), coins);
+    EXPECT_EQ(reopened->GetInt("Player4"), owned);
+    EXPECT_EQ(reopened->GetInt("LevelPlayed"), 7);
+  }
+  EXPECT_TRUE(log_.empty());
+}
+
+// A real full disk: a 64 KiB tmpfs filled to the last block. Mounting needs root (or the
+// capability); elsewhere the fault VFS test above stands in for it.
+TEST_F(StoreTest, RealFullDiskRefusesThePurchaseWhole) {
+  const fs::path mnt = dir_ / "small";
+  fs::create_directories(mnt);
+  if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); needs root";
+  }
+  struct Unmount {
+    fs::path p;
+    ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }
+  } unmount{mnt};
+  // The game is running (the store open) when the disk fills up.
+  auto store = OpenLogged("small/data");
+  store->SetInts(kPlayerStore);
+  {
+    std::ofstream filler(mnt / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+  }
+  try {
+    store->SetInts({{"Coins", 800}, {"Player4", 1}});
+    ADD_FAILURE() << "the purchase was written to a full disk";
+  } catch (const StoreWriteError& e) {
+    EXPECT_EQ(e.kind, WriteFailure::DiskFull) << e.what();
+  }
+  EXPECT_EQ(store->GetInt("Coins"), 1800);
+  EXPECT_EQ(store->GetInt("Player4"), 0);
+  fs::remove(mnt / "filler");
+  store->SetInts({{"Coins", 800}, {"Player4", 1}});
+  store.reset();
+  auto reopened = OpenLogged("small/data");
+  EXPECT_EQ(reopened->GetInt("Coins"), 800);
+  EXPECT_EQ(reopened->GetInt("Player4"), 1);
+}
+
+// Another program holds the write lock: the write gives up after the short busy wait (no
+// multi-second freeze of the game), says why, changes nothing, and works once the lock goes.
+TEST_F(StoreTest, LockHeldByAnotherProcessFailsFastAndRetrySucceeds) {
+  OpenLogged()->SetInts(kPlayerStore);
+  const fs::path file = dir_ / "data" / "settings.db";
+  int toChild[2], toParent[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(toParent), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    int code = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                       sqlite3_exec(db, "BEGIN IMMEDIATE; UPDATE settings SET value = 0 WHERE key = 'Coins';", nullptr,
+                                    nullptr, nullptr) == SQLITE_OK
+                   ? 0
+                   : 2;
+    char c = 'L';
+    if (::write(toParent[1], &c, 1) != 1) code = 3;
+    if (::read(toChild[0], &c, 1) != 1) code = 4;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ::_exit(code);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+
+  auto store = OpenLogged();
+  const auto before = std::chrono::steady_clock::now();
+  try {
+    store->SetInts({{"Coins", 800}, {"Player4", 1}});
+    ADD_FAILURE() << "wrote past another program's lock";
+  } catch (const StoreWriteError& e) {
+    EXPECT_EQ(e.kind, WriteFailure::Locked) << e.what();
+    EXPECT_EQ(e.reason(), "the save file is locked by another program");
+  }
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+  // Not a speed target: the bound only tells a short wait (tens of ms) from the old 2 s freeze.
+  EXPECT_LT(waited, 1.0);
+  EXPECT_EQ(store->GetInt("Coins"), 1800);
+
+  ASSERT_EQ(::write(toChild[1], &c, 1), 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  store->SetInts({{"Coins", 800}, {"Player4", 1}});
+  EXPECT_EQ(OpenLogged()->GetInt("Coins"), 800);
+  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
+}
+
+// A -shm left read-only (by another user, say): reading still works, writes fail and say the
+// save file is read-only. Runs as an unprivileged user, because permission bits do not bind
+// root.
+TEST_F(StoreTest, ReadOnlySharedMemoryFileFailsWritesWithAReason) {
+  const fs::path data = dir_ / "data";
+  {
+    auto store = OpenLogged();
+    store->SetInts(kPlayerStore);
+    // Copies of the database and its side files while a write is still only in the log.
+    store->SetInt("Coins", 1900);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "settings.db").c_str(), &db), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  // Leave a read-only -shm beside the closed database.
+  WriteBytes(data / "settings.db-shm", std::string(32768, '\0'));
+  fs::permissions(data / "settings.db-shm", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const uid_t nobody = 65534;
+  if (::geteuid() == 0) {
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) ASSERT_EQ(::chown(e.path().c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chown(dir_.c_str(), nobody, nobody), 0);
+  }
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const int status = InChild([&] {
+    ::close(fds[0]);
+    if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) return 5;
+    auto store = SettingsStore::Open(data);
+    std::string report = std::to_string(store->GetInt("Coins"));
+    try {
+      store->SetInt("Coins", 2000);
+      report += " written";
+    } catch (const StoreWriteError& e) {
+      report += " " + e.reason();
+    }
+    report += " " + std::to_string(store->GetInt("Coins"));
+    return ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 3;
+  });
+  ::close(fds[1]);
+  char buf[256] = {};
+  const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+  ::close(fds[0]);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), "1900 the save file is read-only 1900");
+}
+
+// A flipped bit in every used byte of a realistic store (one bit per byte), and cuts that end
+// inside a page: the store either reads exactly what was written or moves the file aside.
+// It never opens quietly with another key or value.
+TEST_F(StoreTest, FlippedOrCutBytesNeverChangeAValueQuietly) {
+  {
+    auto store = SettingsStore::Open(dir_ / "healthy");
+    store->SetInts(kPlayerStore);
+  }
+  const std::string original = ReadBytes(dir_ / "healthy" / "settings.db");
+  ASSERT_EQ(original.size() % 4096, 0u);
+  const fs::path data = dir_ / "data";
+  int movedAside = 0, intact = 0;
+  auto tryBytes = [&](const std::string& bytes, const std::string& what) {
+    fs::remove_all(data);
+    fs::create_directories(data);
+    WriteBytes(data / "settings.db", bytes);
+    log_.clear();
+    auto store = OpenLogged();
+    if (!store->movedAside().empty()) {
+      ++movedAside;
+      EXPECT_EQ(log_.size(), 1u) << what;
+      EXPECT_TRUE(store->All().empty()) << what;
+    } else {
+      ++intact;
+      EXPECT_EQ(store->All(), kPlayerStore) << what;
+    }
+  };
+  for (size_t i = 0; i < original.size(); ++i) {
+    // The bytes that hold the rows: the file header, each page's header and cell pointers, and
+    // every non-zero byte of the last page (the table's leaf: keys, values, checksums). Zeros
+    // in a page's free middle are never read; the schema page's text only ever fails to parse.
+    const bool header = i % 4096 < 112, rows = i >= original.size() - 4096 && original[i] != 0;
+    if (!header && !rows) continue;
+    std::string bytes = original;
+    bytes[i] = static_cast<char>(bytes[i] ^ (1 << (i % 8)));
+    tryBytes(bytes, "bit " + std::to_string(i % 8) + " of byte " + std::to_string(i));
+    if (::testing::Test::HasFailure()) return;
+  }
+  for (size_t cut : {size_t{1}, size_t{2}, size_t{100}, size_t{4095}, size_t{4097}}) {
+    tryBytes(original.substr(0, original.size() - cut), "cut " + std::to_string(cut) + " bytes");
+  }
+  EXPECT_GT(movedAside, 0);
+  EXPECT_GT(intact, 0);  // unused bytes of a page may change without harm
+}
+
+// A store written before rows carried checksums opens with every value, gains the column in
+// place, and from then on notices damage like any other.
+TEST_F(StoreTest, StoreWithoutChecksumsIsUpgradedInPlace) {
+  const fs::path data = dir_ / "data";
+  fs::create_directories(data);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "settings.db").c_str(), &db), SQLITE_OK);
+    std::string sql =
+        "PRAGMA journal_mode = WAL;"
+        "CREATE TABLE IF NOT EXISTS settings ( key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL"
+        "  CHECK (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)) WITHOUT ROWID;";
+    for (const auto& [key, value] : kPlayerStore) {
+      sql += "INSERT INTO settings VALUES ('" + key + "', " + std::to_string(value) + ");";
+    }
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  {
+    auto store = OpenLogged();
+    EXPECT_TRUE(log_.empty());
+    EXPECT_TRUE(store->movedAside().empty());
+    EXPECT_EQ(store->All(), kPlayerStore);
+    store->SetInt("Coins", 2000);
+  }
+  // Change a value behind the store's back: the checksum no longer matches.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((data / "settings.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE settings SET value = 99999 WHERE key = 'Coins'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  auto store = OpenLogged();
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("'Coins' does not match its checksum"), std::string::npos) << log_[0];
+  EXPECT_EQ(store->movedAside(), data / "settings.db.corrupt-1");
+}
+
+// A crash in the middle of a move-aside, after some side files were renamed: the next open
+// finishes the move, so the log stays with its database and nothing it held is lost.
+TEST_F(StoreTest, MoveAsideInterruptedBetweenRenamesIsFinishedKeepingTheLog) {
+  const fs::path scratch = dir_ / "scratch";
+  fs::create_directories(scratch);
+  // Another program's database whose last rows are only in its WAL: copies taken while open.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((scratch / "other.db").c_str(), &db), SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode = WAL; CREATE TABLE notes (body TEXT);"
+                         "INSERT INTO notes VALUES ('one'), ('two'), ('three');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const std::string mainBytes = ReadBytes(scratch / "other.db"), walBytes = ReadBytes(scratch / "other.db-wal"),
+                    shmBytes = ReadBytes(scratch / "other.db-shm");
+  sqlite3_close(db);
+  ASSERT_FALSE(walBytes.empty());
+
+  // The states a crash can leave: after the log moved, and after the log and -shm moved.
+  for (int moved = 1; moved <= 2; ++moved) {
+    SCOPED_TRACE(std::to_string(moved) + " side file(s) moved");
+    const fs::path data = dir_ / ("data" + std::to_string(moved));
+    fs::create_directories(data);
+    WriteBytes(data / "settings.db", mainBytes);
+    WriteBytes(data / (moved >= 1 ? "settings.db.corrupt-1-wal" : "settings.db-wal"), walBytes);
+    WriteBytes(data / (moved >= 2 ? "settings.db.corrupt-1-shm" : "settings.db-shm"), shmBytes);
+    log_.clear();
+    auto store = OpenLogged(data.filename());
+    EXPECT_TRUE(store->All().empty());
+    EXPECT_EQ(store->movedAside(), data / "settings.db.corrupt-1");
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("settings.db.corrupt-1"), std::string::npos) << log_[0];
+    EXPECT_TRUE(ReadBytes(data / "settings.db.corrupt-1") == mainBytes);
+    EXPECT_TRUE(ReadBytes(data / "settings.db.corrupt-1-wal") == walBytes);
+    EXPECT_FALSE(fs::exists(data / "settings.db.corrupt-2"));
+    store.reset();
+    // The rescued pair still holds the rows that were only in the log.
+    ASSERT_EQ(sqlite3_open_v2((data / "settings.db.corrupt-1").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM notes", -1, &q, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(q, 0), 3);
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+  }
+}
+
+// A FIFO (or anything but a regular file) where the database or a side file should be: Open
+// refuses at once, naming it, instead of blocking in open() forever.
+TEST_F(StoreTest, NonRegularFilesAreRefusedWithoutBlocking) {
+  for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"}) {
+    SCOPED_TRACE(name);
+    const fs::path data = dir_ / (std::string("fifo") + name);
+    fs::create_directories(data);
+    if (std::string(name) != "settings.db") SettingsStore::Open(data)->SetInt("Coins", 5);
+    ASSERT_EQ(::mkfifo((data / name).c_str(), 0600), 0);
+    try {
+      SettingsStore::Open(data);
+      ADD_FAILURE() << "opened beside a FIFO";
+    } catch (const StoreError& e) {
+      EXPECT_NE(std::string(e.what()).find((data / name).string()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("FIFO"), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+// GameView: what the player sees. Owns the desktop window, the renderer and the scene renderer;
+// draws the live scenes and the system overlays above them, keeps the UI layout of the last
+// drawn frame (clicks must reach what was drawn) and reads drawn frames back for screenshots.
+// Depends on: render (Window, Renderer, SceneRenderer, UiLayout, ScreenOverlays), engine.
+#pragma once
+
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/Image.h"
+#include "platform/render/RenderFrame.h"
+#include "platform/render/ScreenOverlays.h"
+#include "platform/render/UiLayout.h"
+
+namespace bw {
+
+class Engine;
+
+namespace render {
+class Window;
+class Renderer;
+class SceneRenderer;
+struct WindowOptions;
+struct FrameStats;
+}  // namespace render
+
+class GameView {
+ public:
+  // Opens the window; throws render::NoDisplayError when there is no display.
+  GameView(Engine& engine, const render::WindowOptions& options);
+  ~GameView();
+  GameView(const GameView&) = delete;
+  GameView& operator=(const GameView&) = delete;
+
+  // Draws the engine's scenes with `overlays` on top (not yet shown).
+  void Draw(const render::OverlayState& overlays);
+  // Shows the drawn frame.
+  void Present();
+  // Waits for the GPU to finish what was drawn (timing).
+  void Finish();
+  // Waits for drawing to finish and reads the drawn frame back.
+  render::RgbaImage Capture();
+  // The layout of the last drawn frame; nullptr once the game moved on (Invalidate) and until
+  // the next Draw.
+  const render::UiLayout* layout() const { return layoutValid_ ? &layout_ : nullptr; }
+  // The game ran a frame: what was laid out may be gone.
+  void Invalidate() { layoutValid_ = false; }
+  // The layout of the last Draw even when stale (to find where an object was drawn).
+  const render::UiLayout& lastLayout() const { return layout_; }
+
+  glm::ivec2 DrawableSize() const;
+  glm::ivec2 WindowSize() const;
+  render::Window& window() { return *window_; }
+  const render::FrameStats& LastStats() const;
+
+ private:
+  Engine& engine_;
+  std::unique_ptr<render::Window> window_;
+  std::unique_ptr<render::Renderer> renderer_;
+  std::unique_ptr<render::SceneRenderer> scene_;
+  render::RenderFrame frame_;
+  render::UiLayout layout_;
+  bool layoutValid_ = false;
+};
+
+}  // namespace bw

@@ -1,0 +1,62 @@
+// SystemOverlays: ads and share chooser state in, SDK calls out. Depends on: render overlays,
+// ads MobileAds, android ShareChooser, services Ads_Manager, engine.
+#include "app/SystemOverlays.h"
+
+#include "platform/ads/MobileAds.h"
+#include "platform/android/ShareChooser.h"
+#include "platform/engine/Engine.h"
+#include "services/Ads_Manager.h"
+
+namespace bw {
+
+namespace {
+// The ad manager's banner slots, in the order a click looks for the banner it hit.
+constexpr const char* kAdSlots[] = {"smallbannerView", "smallbannerViewTC", "levelBannerView",
+                                    "largebannerView", "largebannerViewBottomRight", "largebannerViewTL"};
+}  // namespace
+
+SystemOverlays::SystemOverlays(Engine& engine, std::function<void()> clickSound) : engine_(engine) {
+  actions_.pickTarget = [this](int target) {
+    if (state_.chooser && target >= 0 && target < static_cast<int>(state_.chooser->targets.size()))
+      android::ShareChooser::Pick(state_.chooser->targets[static_cast<std::size_t>(target)]);
+  };
+  actions_.dismissChooser = [] { android::ShareChooser::Dismiss(); };
+  actions_.closeInterstitial = [] { ads::MobileAds::CloseInterstitial(); };
+  actions_.clickInterstitial = [] { ads::MobileAds::ClickInterstitial(); };
+  actions_.clickBanner = [this](int index) { ClickBanner(index); };
+  actions_.clickSound = std::move(clickSound);
+  android::ShareChooser::SetUrlOpener([&engine](const std::string& url) { engine.hooks().OpenURL(url); });
+}
+
+const render::OverlayState& SystemOverlays::Update(int width, int height) {
+  width_ = width;
+  height_ = height;
+  state_ = {};
+  const ads::AdsScreen ads = ads::MobileAds::Visible(width, height);
+  for (const ads::VisibleBanner& b : ads.banners)
+    state_.banners.push_back({{static_cast<float>(b.rect.x), static_cast<float>(b.rect.y), static_cast<float>(b.rect.width),
+                               static_cast<float>(b.rect.height)},
+                              b.label});
+  state_.interstitial = ads.interstitialShown;
+  state_.interstitialLabel = ads.interstitialLabel;
+  if (auto ch = android::ShareChooser::Current()) state_.chooser = render::OverlayChooser{ch->title, ch->targets};
+  return state_;
+}
+
+bool SystemOverlays::Click(float x, float y) { return render::RouteOverlayClick(state_, width_, height_, x, y, actions_); }
+
+bool SystemOverlays::Key(const std::string& key) { return render::RouteOverlayKey(state_, key, actions_); }
+
+void SystemOverlays::ClickBanner(int index) {
+  Ads_Manager* manager = engine_.FindNewest<Ads_Manager>();
+  if (!manager) return;
+  const ads::AdsScreen ads = ads::MobileAds::Visible(width_, height_);
+  if (index < 0 || index >= static_cast<int>(ads.banners.size())) return;
+  const ads::VisibleBanner& shown = ads.banners[static_cast<std::size_t>(index)];
+  for (const char* slot : kAdSlots) {
+    ads::BannerView* view = manager->ViewNamed(slot);
+    if (view && view->Position() == shown.position && view->Size() == shown.size && ads::MobileAds::Click(*view)) return;
+  }
+}
+
+}  // namespace bw

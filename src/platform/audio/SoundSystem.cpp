@@ -1,0 +1,114 @@
+// SoundSystem: device start-up in steps, AudioSource voices, one-shots and pause.
+// Depends on: AudioDevice, AudioSource, Synth, engine PlatformHooks.
+#include "platform/audio/SoundSystem.h"
+
+#include <chrono>
+#include <cstdint>
+#include <utility>
+
+#include "platform/audio/Synth.h"
+#include "platform/engine/PlatformHooks.h"
+
+namespace bw::audio {
+namespace {
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kClipsOnWorker = false;
+#else
+constexpr bool kClipsOnWorker = true;
+#endif
+constexpr std::uint64_t kSynthSeed = 20240611;
+// Without a worker, clips are made until this much of a frame is spent (at least one clip).
+constexpr auto kClipBudget = std::chrono::milliseconds(8);
+
+}  // namespace
+
+SoundSystem::SoundSystem(PlatformHooks& hooks, SoundSystemOptions options) : hooks_(hooks), options_(std::move(options)) {
+  customClips_ = static_cast<bool>(options_.makeClips);
+  if (!options_.makeClips) options_.makeClips = [] { return Synth(kSynthSeed).GenerateAll(2); };
+  backend_.play = [this](const std::string& clip, float volume, bool loop) {
+    const int id = nextVoice_++;
+    Voice v{clip, volume, loop, {}, false};
+    if (clipsLoaded_) Start(v);
+    voices_[id] = v;
+    return id;
+  };
+  backend_.stop = [this](int id) {
+    auto it = voices_.find(id);
+    if (it == voices_.end()) return;
+    if (it->second.started) device_->Stop(it->second.id);
+    voices_.erase(it);
+  };
+  backend_.setVolume = [this](int id, float volume) {
+    auto it = voices_.find(id);
+    if (it == voices_.end()) return;
+    it->second.volume = volume;
+    if (it->second.started) device_->SetVolume(it->second.id, volume);
+  };
+  backend_.playOneShot = [this](const std::string& clip, float volume) { Cue(clip, volume); };
+  bw::AudioSource::SetBackend(&backend_);
+  hooks_.onAudioPause = [this](bool paused) {
+    paused_ = paused;
+    if (device_) device_->SetPaused(paused);
+  };
+}
+
+SoundSystem::~SoundSystem() {
+  bw::AudioSource::SetBackend(nullptr);
+  hooks_.onAudioPause = nullptr;
+  if (clipsReady_.valid()) clipsReady_.wait();
+}
+
+void SoundSystem::Start(Voice& v) {
+  if (!device_->HasClip(v.clip)) return;
+  v.id = device_->Play(v.clip, v.volume, v.loop);
+  v.started = true;
+}
+
+void SoundSystem::Poll() {
+  if (clipsLoaded_) return;
+  if (!device_) {
+    // Opening the sound device can take a good part of a second on some systems, so the
+    // first frame goes up before it.
+    if (options_.openDevice) {
+      device_ = options_.openDevice();
+    } else {
+      AudioDeviceOptions ao;
+      ao.headless = options_.headless;
+      device_ = std::make_unique<AudioDevice>(ao);
+    }
+    device_->SetPaused(paused_);
+    return;
+  }
+  if constexpr (!kClipsOnWorker) {
+    if (customClips_) {
+      made_ = options_.makeClips();
+    } else {
+      const Synth synth(kSynthSeed);
+      const std::size_t count = synth.ClipCount();
+      const auto start = std::chrono::steady_clock::now();
+      do {
+        made_.push_back(synth.Generate(nextClip_++));
+      } while (nextClip_ < count && std::chrono::steady_clock::now() - start < kClipBudget);
+      if (nextClip_ < count) return;
+    }
+    device_->RegisterClips(std::exchange(made_, {}));
+  } else {
+    if (!clipsReady_.valid()) {
+      clipsReady_ = std::async(std::launch::async, options_.makeClips);
+      return;
+    }
+    if (clipsReady_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    device_->RegisterClips(clipsReady_.get());
+  }
+  clipsLoaded_ = true;
+  // One-shots that missed their moment stay silent; loops (music, ambience) start now.
+  for (auto& [id, v] : voices_)
+    if (v.loop && !v.started) Start(v);
+}
+
+void SoundSystem::Cue(const std::string& clip, float volume) {
+  if (clipsLoaded_ && device_->HasClip(clip)) device_->Play(clip, volume);
+}
+
+}  // namespace bw::audio
