@@ -1,6 +1,7 @@
 # Brackwold: the two commands of the README, and the rest of the developer's verbs.
 #   make play   install what is missing, build, and run the game
-#   make test   install what is missing, build twice (plain and sanitized), run every test
+#   make test   install what is missing, build twice (plain and sanitized), run every test,
+#               then build the browser build and run its tests (wasm under node)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -30,6 +31,7 @@ test: build
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON -DBW_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	$(MAKE) web-test
 
 # The browser build: the libraries come from tools/build-web-deps.sh (cached outside the
 # clone), the page lands in $(WEB_BUILD)/ (index.html, brackwold.js, .wasm, .data).
@@ -68,4 +70,4 @@ screenshots: build
 	@ls $(BUILD)/screenshots
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB_BUILD)

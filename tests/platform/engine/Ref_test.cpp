@@ -114,7 +114,7 @@ TEST_F(RefTest, ReferenceFromAnEarlierEngineNeverResolvesInTheNext) {
 
   EXPECT_EQ(kept.get(), nullptr);
   EXPECT_EQ(keptObject.get(), nullptr);
-  EXPECT_THROW(kept->label, NullReferenceError);
+  EXPECT_THROW((void)kept->label, NullReferenceError);
   EXPECT_THROW(keptObject->name(), NullReferenceError);
   EXPECT_EQ(Ref<Recorder>(other).get(), &other);
   kept.reset();

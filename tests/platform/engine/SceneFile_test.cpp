@@ -340,6 +340,9 @@ TEST_F(SceneFileTest, MissingSceneFileIsASceneError) {
 // A FIFO (or a folder) where a scene or a prefab should be: refused with the file and the
 // reason at once, never waiting for a writer that will not come.
 TEST_F(SceneFileTest, NonRegularSceneAndPrefabFilesAreRefused) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build's file system has no FIFOs";
+#endif
   const auto dir = std::filesystem::path(::testing::TempDir()) / ("bw_scene_fifo_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "prefabs");
