@@ -19,6 +19,9 @@
 #include <emscripten.h>
 #endif
 
+#include "app/Boot.h"
+#include "app/DesktopHooks.h"
+#include "app/KitScenario.h"
 #include "app/Options.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/analytics/Analytics.h"
@@ -26,7 +29,6 @@
 #include "app/WindowedApp.h"
 #include "platform/render/Window.h"
 #include "platform/engine/Engine.h"
-#include "platform/kit/KitScenario.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/store/SettingsStore.h"
@@ -45,7 +47,6 @@ namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnInterrupt(int) { g_interrupted = 1; }
 
-constexpr const char* kFirstScene = "Splash";
 // The notice channel of everything about saved progress, so a newer message replaces an older.
 constexpr const char* kSaveChannel = "save";
 constexpr double kSaveNoticeSeconds = 6.0;
@@ -262,7 +263,7 @@ std::optional<int> Open(Session& s) {
   return std::nullopt;
 }
 
-void Boot(Session& s) { s.engine->LoadSceneNow(s.o.scene.empty() ? kFirstScene : s.o.scene); }
+void Boot(Session& s) { StartScene(*s.engine, s.o.scene.empty() ? kFirstScene : s.o.scene); }
 
 int RunScenario(Session& s) {
   Engine& engine = *s.engine;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/Boot.h"
 #include "app/DesktopInput.h"
 #include "app/GameView.h"
 #include "app/Screenshots.h"
@@ -51,7 +52,7 @@ void WindowedApp::ClickSound() { sound_->Cue(std::string(audio::clip::kUiClick),
 void WindowedApp::StartHunt(std::optional<int> level, std::optional<int> rifle) {
   if (level) engine_.store().SetInt(progress::kLevelNumber, *level);
   if (rifle) engine_.store().SetInt(progress::kCurrentPlayer, *rifle);
-  engine_.LoadSceneNow("GamePlay");
+  StartScene(engine_, "GamePlay");
   engine_.Frame(1.0 / 60.0);  // starts run before the start panel is pressed
   if (SceneObject* o = engine_.FindObject("Canvas/StartPanel/StartHuntButton"))
     if (auto* b = o->GetComponent<Button>()) b->Press();

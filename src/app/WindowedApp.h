@@ -43,8 +43,8 @@ class WindowedApp {
   WindowedApp(const WindowedApp&) = delete;
   WindowedApp& operator=(const WindowedApp&) = delete;
 
-  // Writes the level and rifle settings, loads the gameplay scene and starts the hunt as the
-  // start panel would.
+  // Writes the level and rifle settings, loads the gameplay scene (with the first scene's
+  // services, see Boot.h) and starts the hunt as the start panel would.
   void StartHunt(std::optional<int> level, std::optional<int> rifle);
   // One frame of the interactive game: input, the engine frame (the time since the last Step,
   // clamped), sound start-up, drawing and showing. False once the player quit or closed the

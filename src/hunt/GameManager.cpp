@@ -72,6 +72,7 @@ void GameManager::Register(TypeRegistry& r) {
       .Field("LvlNumberTxt", &GameManager::LvlNumberTxt)
       .Field("KillCoinsTXt", &GameManager::KillCoinsTXt)
       .Field("LvlComTxt", &GameManager::LvlComTxt)
+      .Field("timesUp", &GameManager::timesUp)
       .ClassWide(&GameManager::instance)
       .Static("ZoomPress", &GameManager::ZoomPress)
       .Static("BulletCam", &GameManager::BulletCam)
@@ -250,11 +251,13 @@ void GameManager::LvlFail() {
     UICanvas->SetActive(false);
     controls->SetActive(false);
     Invoke("LvelFailed", kFailDelay);
+    if (SceneObject* banner = timesUp.get()) banner->SetActive(true);
   });
 }
 
 void GameManager::LvelFailed() {
   Guard("GameManager.LvelFailed", [&] {
+    if (SceneObject* banner = timesUp.get()) banner->SetActive(false);
     failpanel->SetActive(true);
     failSound->SetActive(true);
     LvlNumber->SetActive(true);

@@ -67,6 +67,9 @@ class GameManager : public Component {
   Ref<Label> LvlNumberTxt;
   Ref<Label> KillCoinsTXt;
   Ref<Label> LvlComTxt;
+  // Shown from the moment the clock runs out until the level-failed screen, so the hunt does
+  // not just vanish for those seconds. Optional: unassigned, the wait shows nothing.
+  ObjectRef timesUp;
 
   // ---- Class-wide fields: one value for the whole run, kept across scene loads ----
   static Ref<GameManager> instance;

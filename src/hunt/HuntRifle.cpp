@@ -20,4 +20,9 @@ void HuntRifle::OnZoomToggled(bool zoomedIn) {
   GameManager::instance->ZoomState();
 }
 
+void HuntRifle::OnZoomDropped() {
+  GameManager::ZoomPress = false;
+  GameManager::instance->ZoomState();
+}
+
 }  // namespace bw

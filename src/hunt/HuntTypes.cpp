@@ -6,6 +6,8 @@
 #include "hunt/BulletCamera.h"
 #include "hunt/BulletRotator.h"
 #include "hunt/GameManager.h"
+#include "hunt/HuntBriefing.h"
+#include "hunt/HuntHud.h"
 #include "hunt/HuntRifle.h"
 #include "hunt/HunterTarget.h"
 #include "hunt/LevelManager.h"
@@ -30,6 +32,8 @@ void RegisterHuntTypes(TypeRegistry& r) {
   BulletRotator::Register(r);
   HunterTarget::Register(r);
   timecontrol::Register(r);
+  HuntHud::Register(r);
+  HuntBriefing::Register(r);
 }
 
 }  // namespace bw

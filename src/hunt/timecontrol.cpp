@@ -26,6 +26,7 @@ void timecontrol::Register(TypeRegistry& r) {
       .Field("checkLevel", &timecontrol::checkLevel)
       .Field("timeofEach", &timecontrol::timeofEach)
       .Field("timeBar", &timecontrol::timeBar)
+      .Field("shownBar", &timecontrol::shownBar)
       .Static("StopLevelTime", &timecontrol::StopLevelTime);
 }
 
@@ -43,12 +44,37 @@ std::string timecontrol::FormatSeconds(float seconds) {
   return buf;
 }
 
+std::string timecontrol::FormatCountdown(float seconds) {
+  if (seconds <= 0.0f) return FormatSeconds(seconds);
+  return FormatSeconds(std::ceil(seconds));
+}
+
+float timecontrol::TimeUntilEmpty(float remaining, float fill) {
+  if (remaining <= 0.0f) return remaining;
+  return remaining * (1.0f - std::exp(kDrain * fill));
+}
+
+float timecontrol::timeLeft() const {
+  if (StopLevelTime != 1 && timeofEach == 0.0f) return 0.0f;
+  const FillImage* bar = timeBar.get();
+  return TimeUntilEmpty(timeofEach, bar ? bar->fillAmount() : 1.0f);
+}
+
+void timecontrol::ShowBar() {
+  FillImage* shown = shownBar.get();
+  if (!shown) return;
+  shown->SetFillAmount(startLeft_ > 0.0f ? timeLeft() / startLeft_ : 0.0f);
+}
+
 void timecontrol::OnStart() {
   Guard("timecontrol.OnStart", [&] {
     StopLevelTime = 1;
     const int32_t level = Settings().GetInt(progress::kLevelNumber);
     checkLevel = level;
     timeofEach = AllowanceFor(level, timeofEach);
+    startLeft_ = timeLeft();
+    leveltime->text = FormatCountdown(startLeft_);
+    ShowBar();
   });
 }
 
@@ -60,7 +86,9 @@ void timecontrol::OnUpdate() {
     FillImage& bar = *timeBar;
     bar.SetFillAmount(bar.fillAmount() + dt / (timeofEach * kDrain));
     if (bar.fillAmount() == 0.0f) timeofEach = 0.0f;
-    leveltime->text = FormatSeconds(timeofEach);
+    // The player is told the time left until the bar empties, not the clock's own count.
+    leveltime->text = FormatCountdown(timeofEach > 0.0f ? TimeUntilEmpty(timeofEach, bar.fillAmount()) : timeofEach);
+    ShowBar();
     if (timeofEach == 0.0f) {
       GameManager::instance->LvlFail();
       StopLevelTime = 0;

@@ -89,8 +89,11 @@ void GUIManager::OnStart() {
     currentGun = 0;
     progress::LevelCount::totalLevel = locks.size() + 1;
     unlockLevels();
-    // The only existence test of the game: a first start has sound on.
-    if (!Settings().HasKey(progress::kSound)) Settings().SetInt(progress::kSound, 1);
+    // The only existence test of the game: a first start has sound on. A store that cannot be
+    // written (the player has been told) must not leave the rest of the menu unset.
+    Guard("GUIManager.OnStart", [&] {
+      if (!Settings().HasKey(progress::kSound)) Settings().SetInt(progress::kSound, 1);
+    });
     setSound();
     coin_collect->text = std::to_string(Settings().GetInt(progress::kCoins));
     Invoke("startSubMethod", 0.3);
@@ -100,8 +103,8 @@ void GUIManager::OnStart() {
 void GUIManager::startSubMethod() {
   Guard("GUIManager.startSubMethod", [&] {
     // The first rifle belongs to every player; writing it at each menu start also mends a store
-    // cleared from outside.
-    Settings().SetInt(progress::OwnershipKey(0), 1);
+    // cleared from outside. Should the store refuse the write, the banners still follow.
+    Guard("GUIManager.startSubMethod", [&] { Settings().SetInt(progress::OwnershipKey(0), 1); });
     Ads_Manager::Instance->ShowSmallAdmobBannerTL();
     Ads_Manager::Instance->ShowSmallAdmobBannerTR();
     Ads_Manager::Instance->HideLargeAdmobBannerBottomRight();

@@ -78,7 +78,9 @@ void GUIManager::changeGun(int32_t index) {
     currentGun = index;
     for (const ObjectRef& gun : Guns) gun->SetActive(false);
     Guns[index].SetActive(true);
-    Settings().SetInt(progress::kPlayer, index);
+    // Nothing reads "Player" back; should the store refuse it, the screen must still show the
+    // gun now on show, or its select button could pick a rifle the player does not own.
+    Guard("GUIManager.changeGun", [&] { Settings().SetInt(progress::kPlayer, index); });
     currentGunStatus();
   });
 }

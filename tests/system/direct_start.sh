@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Options out of range are refused, and a direct start (--scene GamePlay --level N --rifle K)
 # plays on a copy of the saved progress: the player's saves are exactly as before afterwards.
+# It meets the game as a normal start does: the first scene's ad manager and analytics reporter
+# are up, so nothing in the hunt trips over them and the level start is reported.
 # Usage: direct_start.sh BRACKWOLD ASSETS
 set -u
 game=$1 assets=$2
@@ -24,6 +26,8 @@ done
 out=$("$game" --headless --assets "$assets" --data-dir "$work/data" --scene GamePlay --level 7 --rifle 3 --quit-after 0.5 2>&1) \
   || fail "direct start failed: $out"
 echo "$out" | grep -q "scene: GamePlay" || fail "direct start did not reach GamePlay: $out"
+if echo "$out" | grep -q "null reference"; then fail "a service was missing: $out"; fi
+grep -q '"LevelStart7"' "$work/data/analytics.jsonl" || fail "no LevelStart7 in the analytics log"
 "$game" --headless --assets "$assets" --data-dir "$work/data" --scenario "$work/check.scn" >/dev/null \
   || fail "a direct start changed the saved progress: $("$game" --headless --assets "$assets" --data-dir "$work/data" --scenario "$work/check.scn")"
 echo "1 passed, 0 failed"

@@ -1,50 +1,7 @@
-// Desktop and recording platform hooks. Depends on: SDL2, POSIX getifaddrs (not on the web).
+// Recording platform hooks. Depends on: nothing but PlatformHooks.
 #include "platform/engine/PlatformHooks.h"
 
-#include <SDL.h>
-#ifndef __EMSCRIPTEN__
-#include <ifaddrs.h>
-#include <net/if.h>
-#endif
-
 namespace bw {
-
-void DesktopHooks::SetAudioPaused(bool paused) {
-  if (onAudioPause) onAudioPause(paused);
-}
-
-void DesktopHooks::SetScreenNeverSleeps(bool never) {
-  if (never) SDL_DisableScreenSaver();
-  else SDL_EnableScreenSaver();
-}
-
-void DesktopHooks::Quit() {
-  if (onQuit) onQuit();
-}
-
-void DesktopHooks::OpenURL(const std::string& url) {
-  // SDL hands the address to the desktop's opener directly; nothing goes through a shell.
-  SDL_OpenURL(url.c_str());
-}
-
-bool DesktopHooks::InternetReachable() {
-#ifdef __EMSCRIPTEN__
-  // A page has no interfaces to look at; the web hooks ask the browser instead.
-  return true;
-#else
-  // Reachable means some interface other than loopback is up and has an address, which is the
-  // same question a phone answers with "mobile data or local network".
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return false;
-  bool up = false;
-  for (ifaddrs* a = list; a; a = a->ifa_next) {
-    if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP)) continue;
-    if (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) up = true;
-  }
-  freeifaddrs(list);
-  return up;
-#endif
-}
 
 void RecordingHooks::SetAudioPaused(bool paused) {
   audioPaused = paused;

@@ -1,10 +1,10 @@
 // The services a phone or desktop offers the game: audio pause, keeping the screen awake,
 // quitting, opening a web address and internet reachability.
 //
-// DesktopHooks uses the real facilities where the desktop has them (SDL_OpenURL, the screen
-// saver switch, the network interfaces). RecordingHooks is the override for tests and scripted
-// runs: it records every request and answers reachability as told.
-// Depends on: the standard library; SDL2 in the .cpp.
+// The desktop's own (app/DesktopHooks) uses SDL and the network interfaces; RecordingHooks is
+// the override for tests and scripted runs: it records every request and answers reachability
+// as told.
+// Depends on: the standard library.
 #pragma once
 
 #include <functional>
@@ -26,15 +26,6 @@ class PlatformHooks {
   std::function<void(bool)> onAudioPause;
   // The engine registers here to end its loop.
   std::function<void()> onQuit;
-};
-
-class DesktopHooks : public PlatformHooks {
- public:
-  void SetAudioPaused(bool paused) override;
-  void SetScreenNeverSleeps(bool never) override;
-  void Quit() override;
-  void OpenURL(const std::string& url) override;
-  bool InternetReachable() override;
 };
 
 class RecordingHooks : public PlatformHooks {

@@ -24,7 +24,12 @@ void Environment::Register(TypeRegistry& r) {
       .Field("fogColor", &Environment::fogColor)
       .Field("fogStart", &Environment::fogStart)
       .Field("fogEnd", &Environment::fogEnd)
-      .Field("weather", &Environment::weather);
+      .EnumField("weather", &Environment::weather,
+                 {{"clear", WeatherKind::Clear},
+                  {"overcast", WeatherKind::Overcast},
+                  {"dusk", WeatherKind::Dusk},
+                  {"snow", WeatherKind::Snow},
+                  {"rain", WeatherKind::Rain}});
 }
 
 void ModelRenderer::Register(TypeRegistry& r) {

@@ -4,7 +4,9 @@
 // Depends on: Component, Math.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -33,7 +35,13 @@ class Light : public Component {
   Vec3 ambient{0.35f, 0.4f, 0.45f};
 };
 
-// Sky gradient, fog and weather of a scene or level. The newest active one wins.
+// The weather of a level: a matching sky preset, and falling rain or snow around the camera.
+enum class WeatherKind { Clear, Overcast, Dusk, Snow, Rain };
+
+// Sky gradient, fog and weather of a scene or level. The newest active one wins. Scene files
+// name the weather "clear", "overcast", "dusk", "snow" or "rain"; any other name is a load error.
+// Clear weather uses the sky and fog figures below; the others bring their own preset. A
+// level's weather sound is an AudioSource on the same object.
 class Environment : public Component {
  public:
   static void Register(TypeRegistry& r);
@@ -42,11 +50,12 @@ class Environment : public Component {
   Vec3 fogColor{0.74f, 0.8f, 0.86f};
   float fogStart = 120.0f;
   float fogEnd = 700.0f;
-  std::string weather = "clear";  // "clear", "rain" or "snow"
+  WeatherKind weather = WeatherKind::Clear;
 };
 
 // One procedural model drawn at its object's transform: "animal.deer", "rifle.3", "bullet",
-// "blood", "tree.conifer", "rock", ... The renderer's model library gives the names.
+// "blood", "tree.conifer", "rock", ... The renderer's model table (render/ModelTable.h) gives
+// the names.
 class ModelRenderer : public Component {
  public:
   static void Register(TypeRegistry& r);
@@ -55,6 +64,45 @@ class ModelRenderer : public Component {
   int32_t seed = 0;
   // Draw in front of everything else (the first-person rifle), with its own depth range.
   bool viewModel = false;
+
+  // The renderer's id for `model`, kept here so each object's name is looked up once:
+  // `resolve(model)` runs on the first call and again only after `model` changed.
+  template <class F>
+  int32_t ModelIndex(F&& resolve) const {
+    if (!resolved_ || resolvedName_ != model) {
+      resolvedIndex_ = resolve(model);
+      resolvedName_ = model;
+      resolved_ = true;
+    }
+    return resolvedIndex_;
+  }
+
+ private:
+  mutable bool resolved_ = false;
+  mutable std::string resolvedName_;
+  mutable int32_t resolvedIndex_ = -1;
+};
+
+// One copy of an instanced model (a tree of a forest, a rock, a tuft of grass).
+struct ModelInstance {
+  Vec3 position{0.0f};  // world, on the ground
+  float yaw = 0.0f;     // radians about +Y
+  float scale = 1.0f;
+  int variant = 0;      // which of the model's few variants (0..2)
+  float shade = 1.0f;   // brightness jitter for the tint
+  bool operator==(const ModelInstance&) const = default;
+};
+
+// Many copies of one kind of model, handed to the renderer as data: it draws them as
+// instanced sets and knows nothing of how they were placed (kit::Scatter places them).
+class InstancedModels : public Component {
+ public:
+  std::string model;  // a scattered kind of the renderer's model table: "tree.mixed", "rock", ...
+  int32_t seed = 1;   // varies the copies' meshes
+  const std::vector<ModelInstance>& instances() const { return instances_; }
+
+ protected:
+  std::vector<ModelInstance> instances_;
 };
 
 }  // namespace bw

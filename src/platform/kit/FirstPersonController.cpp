@@ -62,7 +62,13 @@ void FirstPersonController::SetLook(float yawDeg, float pitchDeg) {
 
 void FirstPersonController::ApplyLook() {
   gameObject().SetLocalEulerAngles(Vec3(0.0f, yaw_, 0.0f));
-  if (SceneObject* cam = CameraObject()) cam->SetLocalEulerAngles(Vec3(pitch_, 0.0f, 0.0f));
+  if (SceneObject* cam = CameraObject())
+    cam->SetLocalEulerAngles(Vec3(std::clamp(pitch_ + kick_, minPitch, maxPitch), 0.0f, 0.0f));
+}
+
+void FirstPersonController::Kick(float degrees) {
+  kick_ = std::min(kick_ + std::max(degrees, 0.0f), 6.0f);
+  ApplyLook();
 }
 
 void FirstPersonController::LookAt(const Vec3& target) {
@@ -129,6 +135,11 @@ void FirstPersonController::OnUpdate() {
     in.lookDY = 0.0f;
   }
   const float dt = static_cast<float>(GameTime().deltaTime());
+  if (kick_ > 0.0f && dt > 0.0f) {
+    kick_ *= std::exp(-dt * 12.0f);
+    if (kick_ < 0.01f) kick_ = 0.0f;
+    ApplyLook();
+  }
   Vec3 move(in.moveX, 0.0f, -in.moveY);  // forward is -Z
   if (glm::length(move) > 1.0f) move = glm::normalize(move);
   Vec3 p = gameObject().position();

@@ -49,6 +49,10 @@ class FirstPersonController : public Component {
   void LookAt(const Vec3& target);
   // Puts the player at (x, z) of `p`, on the ground and inside the bounds.
   void PlaceAt(const Vec3& p);
+  // A shot's kick: the view climbs by `degrees` at once and settles back within about a
+  // quarter of a second; the aim the player set (pitch()) is not changed.
+  void Kick(float degrees);
+  float kickPitch() const { return kick_; }
   // The camera child (nullptr when there is none).
   SceneObject* CameraObject() const;
 
@@ -62,6 +66,7 @@ class FirstPersonController : public Component {
   float yaw_ = 0.0f;
   float pitch_ = 0.0f;
   bool lookRead_ = false;
+  float kick_ = 0.0f;
 };
 
 }  // namespace bw::kit

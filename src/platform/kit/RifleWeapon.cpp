@@ -2,14 +2,20 @@
 // AnimalAI, WeaponSway, PlayerInput.
 #include "platform/kit/RifleWeapon.h"
 
+#include <algorithm>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipNames.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/kit/AnimalAI.h"
+#include "platform/kit/CreatureDamage.h"
+#include "platform/kit/FirstPersonController.h"
+#include "platform/kit/HitZone.h"
 #include "platform/kit/PlayerInput.h"
 #include "platform/kit/WeaponSway.h"
+#include "platform/physics/Collider.h"
 
 namespace bw::kit {
 
@@ -76,6 +82,15 @@ void RifleWeapon::Tick() {
   }
 }
 
+float RifleWeapon::reloadProgress() {
+  Tick();
+  if (!reloading_) return 1.0f;
+  const double total = rifle().reloadTime;
+  if (total <= 0.0) return 1.0f;
+  const double left = reloadDone_ - GameTime().time();
+  return static_cast<float>(std::clamp(1.0 - left / total, 0.0, 1.0));
+}
+
 bool RifleWeapon::reloading() {
   Tick();
   return reloading_;
@@ -110,8 +125,12 @@ void RifleWeapon::Reload() {
   reloading_ = true;
   reloadDone_ = GameTime().time() + rifle().reloadTime;
   AudioSource::PlayOneShot(std::string(audio::clip::kReload), 0.8f);
-  // The scope comes off for the reload; this is the kit's own doing, not a press.
-  if (zoomed_) SetZoom(false);
+  // The scope comes off for the reload; this is the kit's own doing, not a press, and it is
+  // reported as such so a scope picture never stays up over an unmagnified view.
+  if (zoomed_) {
+    SetZoom(false);
+    OnZoomDropped();
+  }
 }
 
 void RifleWeapon::AlertAnimals(const Vec3& from) {
@@ -144,9 +163,38 @@ bool RifleWeapon::Fire() {
   if (auto* sound = gameObject().GetComponent<AudioSource>()) sound->Play();
   else AudioSource::PlayOneShot(std::string(audio::RifleShotClipName(SoundClass(def.cls))));
   AlertAnimals(origin);
+  ++shotsFired_;
+  lastZone_.clear();
+  lastKilled_ = false;
+  Kick(def);
   if (rounds_ == 0) Reload();
-  if (lastHit_) lastOutcome_ = ApplyShotHit(*lastHit_, def.damage);
+  if (!lastHit_) return true;
+  // What the shot reached, read before the damage: a kill may start tearing the creature down.
+  CreatureDamage* target = nullptr;
+  if (lastHit_->collider) {
+    if (auto* zone = lastHit_->collider->gameObject().GetComponent<HitZone>()) {
+      target = zone->creature();
+      if (target && target->alive()) lastZone_ = zone->zone;
+    } else if ((target = CreatureOf(*lastHit_->collider)) != nullptr && target->alive()) {
+      lastZone_ = "body";
+    }
+  }
+  const bool wasAlive = target && target->alive();
+  lastOutcome_ = ApplyShotHit(*lastHit_, def.damage);
+  lastKilled_ = wasAlive && !target->alive();
   return true;
+}
+
+void RifleWeapon::Kick(const RifleDef& def) {
+  // Heavier rifles kick harder; the view climbs a little and settles back.
+  const float strength = def.cls == RifleClass::Heavy ? 1.6f : def.cls == RifleClass::Medium ? 1.25f : 1.0f;
+  for (SceneObject* o = &gameObject(); o; o = o->parent()) {
+    if (auto* sway = o->GetComponent<WeaponSway>(); sway && sway->isActiveAndEnabled()) sway->Kick(strength);
+    if (auto* walker = o->GetComponent<FirstPersonController>()) {
+      walker->Kick(1.2f * strength);
+      break;
+    }
+  }
 }
 
 void RifleWeapon::OnUpdate() {

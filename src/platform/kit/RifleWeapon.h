@@ -8,8 +8,8 @@
 //
 // Zoom: a press of the zoom control toggles the zoomed flag, except while reloading; the camera
 // takes the rifle's zoom field of view, and OnZoomToggled(zoomedIn) is called at that toggle and
-// only there. Reloading drops the zoom on its own (flag cleared, field of view restored)
-// without calling it.
+// only there. Reloading drops the zoom on its own (flag cleared, field of view restored) and
+// reports that drop through OnZoomDropped(), so whatever shows the scope can follow it.
 //
 // Put the weapon on an object that stays active while scoped: a game that hides the rifle's
 // model while scoped should hide a child holding the model, not the weapon's object.
@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -64,6 +65,15 @@ class RifleWeapon : public Component {
   // What the last shot hit, if anything.
   const std::optional<RaycastHit>& lastHit() const { return lastHit_; }
   ShotOutcome lastOutcome() const { return lastOutcome_; }
+  // Shots fired since the rifle was made; a change tells a display that a new shot went off.
+  int32_t shotsFired() const { return shotsFired_; }
+  // The body part the last shot hit on a living creature ("head", "heart", "body", "legs"; a
+  // hit on the creature's own collider is "body"), empty for a miss or scenery.
+  const std::string& lastZone() const { return lastZone_; }
+  // Whether the last shot killed the creature it hit.
+  bool lastKilled() const { return lastKilled_; }
+  // How far the running reload has come, 0..1; 1 when not reloading.
+  float reloadProgress();
 
   // The camera shots leave from, or nullptr.
   Camera* ShotCamera() const;
@@ -73,10 +83,13 @@ class RifleWeapon : public Component {
  protected:
   // The game's extension point: the zoom control just toggled the zoom.
   virtual void OnZoomToggled(bool zoomedIn) { (void)zoomedIn; }
+  // The kit's own path cleared the zoom (a reload): the view is back at its normal field of view.
+  virtual void OnZoomDropped() {}
 
  private:
   void Tick();
   void SetZoom(bool on);
+  void Kick(const RifleDef& def);
   void AlertAnimals(const Vec3& from);
 
   int32_t rounds_ = -1;  // -1 until the first magazine is loaded
@@ -87,6 +100,9 @@ class RifleWeapon : public Component {
   float normalFov_ = 60.0f;
   std::optional<RaycastHit> lastHit_;
   ShotOutcome lastOutcome_ = ShotOutcome::Miss;
+  int32_t shotsFired_ = 0;
+  std::string lastZone_;
+  bool lastKilled_ = false;
 };
 
 }  // namespace bw::kit

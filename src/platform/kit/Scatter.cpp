@@ -14,9 +14,9 @@ namespace bw::kit {
 
 void Scatter::Register(TypeRegistry& r) {
   r.Add<Scatter>("Scatter")
-      .Field("model", &Scatter::model)
+      .Field("model", static_cast<std::string Scatter::*>(&Scatter::model))
       .Field("count", &Scatter::count)
-      .Field("seed", &Scatter::seed)
+      .Field("seed", static_cast<int32_t Scatter::*>(&Scatter::seed))
       .Field("innerRadius", &Scatter::innerRadius)
       .Field("outerRadius", &Scatter::outerRadius)
       .Field("minScale", &Scatter::minScale)

@@ -12,6 +12,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Rendering.h"
 
 namespace bw {
 class TypeRegistry;
@@ -20,23 +21,17 @@ class Terrain;
 
 namespace bw::kit {
 
-struct ScatterInstance {
-  Vec3 position{0.0f};  // world, on the ground
-  float yaw = 0.0f;     // radians about +Y
-  float scale = 1.0f;
-  int variant = 0;      // which of the model's few variants (0..2)
-  float shade = 1.0f;   // brightness jitter for the tint
-  bool operator==(const ScatterInstance&) const = default;
-};
+using ScatterInstance = ModelInstance;
 
-class Scatter : public Component {
+// The placements are handed to the renderer as InstancedModels data.
+class Scatter : public InstancedModels {
  public:
   static void Register(TypeRegistry& r);
+  Scatter() { model = "tree.conifer"; }
 
-  // Scene data.
-  std::string model = "tree.conifer";  // "tree.conifer", "tree.broadleaf", "tree.mixed", "rock", "grass"
+  // Scene data (besides `model`: "tree.conifer", "tree.broadleaf", "tree.mixed", "rock",
+  // "grass", and `seed`).
   int32_t count = 100;
-  int32_t seed = 1;
   float innerRadius = 20.0f;  // the clearing around the object stays empty
   float outerRadius = 200.0f;
   float minScale = 0.8f;
@@ -47,8 +42,7 @@ class Scatter : public Component {
 
   void OnCreate() override;
 
-  // The placements, made on creation (empty before, or when no terrain was found).
-  const std::vector<ScatterInstance>& instances() const { return instances_; }
+  // The placements (instances()) are made on creation: empty before, or when no terrain was found.
   // Places copies on `terrain` (nullptr: flat ground at the object's height). Pure: the same
   // fields, centre and terrain give the same list.
   std::vector<ScatterInstance> Place(const Terrain* terrain) const;
@@ -59,7 +53,6 @@ class Scatter : public Component {
   uint32_t version() const { return version_; }
 
  private:
-  std::vector<ScatterInstance> instances_;
   uint32_t version_ = 0;
 };
 

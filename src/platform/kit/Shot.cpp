@@ -30,10 +30,30 @@ std::optional<RaycastHit> CastShot(const Vec3& origin, const Vec3& dir, float ra
   if (!body) return hit;
   RaycastOptions past;
   past.ignore = hit->collider;
-  auto inner = Physics::Raycast(origin, dir, range, past);
-  if (inner && inner->collider && inner->distance - hit->distance <= kBodyDepth)
-    if (auto* zone = inner->collider->gameObject().GetComponent<HitZone>(); zone && zone->creature() == body) return inner;
-  return hit;
+  // Zones may overlap (a heart inside the body's box): of the creature's zones the ray passes
+  // through inside the body, the most telling one (the highest multiplier) takes the shot.
+  std::optional<RaycastHit> best;
+  float bestMultiplier = 0.0f;
+  Vec3 from = origin;
+  float travelled = 0.0f;
+  for (int step = 0; step < 6; ++step) {
+    auto inner = Physics::Raycast(from, dir, range - travelled, past);
+    if (!inner || !inner->collider) break;
+    const float depth = travelled + inner->distance - hit->distance;
+    if (depth > kBodyDepth) break;
+    auto* zone = inner->collider->gameObject().GetComponent<HitZone>();
+    if (!zone || zone->creature() != body) break;
+    if (!best || zone->multiplier > bestMultiplier) {
+      best = inner;
+      best->distance += travelled;
+      bestMultiplier = zone->multiplier;
+    }
+    // On past this zone: a ray that starts inside a shape does not see that shape again.
+    constexpr float kStep = 1e-3f;
+    travelled += inner->distance + kStep;
+    from = inner->point + dir * kStep;
+  }
+  return best ? best : hit;
 }
 
 ShotOutcome ApplyShotHit(const RaycastHit& hit, float damage) {

@@ -1,6 +1,7 @@
 // Shot: where a bullet goes and what it does there. CastShot follows the ray through the
 // physics world; when it enters a creature's own body collider it looks on inside the body, so
-// a heart or lungs zone within the torso is found. ApplyShotHit is the kit's hit routine: a hit
+// a heart or lungs zone within the torso is found; where zones overlap, the one with the highest
+// multiplier along the ray is hit. ApplyShotHit is the kit's hit routine: a hit
 // on a hit zone of a living creature and any direct hit on a creature's own collider write the
 // debug-log line "bulletShot" and reach the damage routine (through the zone, or directly).
 // Depends on: physics (Physics, Collider); CreatureDamage, HitZone.

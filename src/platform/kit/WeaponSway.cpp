@@ -48,6 +48,8 @@ void WeaponSway::OnDisable() {
   pace_ = 0;
 }
 
+void WeaponSway::Kick(float strength) { kick_ = std::min(kick_ + std::max(strength, 0.0f), 2.5f); }
+
 void WeaponSway::OnUpdate() {
   const double dt = GameTime().deltaTime();
   if (dt <= 0) return;  // frozen time holds the weapon where it is
@@ -66,8 +68,13 @@ void WeaponSway::OnUpdate() {
   const float tilt = reach * 40.0f;
   const Vec3 euler(tilt * 0.5f * static_cast<float>(std::sin(2 * a)), tilt * static_cast<float>(std::cos(a)),
                    tilt * 0.5f * static_cast<float>(std::sin(a)));
-  gameObject().SetLocalPosition(restPosition_ + offset);
-  gameObject().SetLocalRotation(restRotation_ * QuatFromEuler(euler));
+  // Recoil: back along the holder's own axis (forward is -Z) and a tip of the muzzle upwards.
+  kick_ *= static_cast<float>(std::exp(-dt * 14.0));
+  if (kick_ < 1e-3f) kick_ = 0;
+  const Vec3 recoil(0, 0.01f * kick_, 0.07f * kick_);
+  const Vec3 tip(6.0f * kick_, 0, 0);
+  gameObject().SetLocalPosition(restPosition_ + offset + recoil);
+  gameObject().SetLocalRotation(restRotation_ * QuatFromEuler(euler + tip));
 }
 
 }  // namespace bw

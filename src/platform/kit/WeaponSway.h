@@ -35,6 +35,10 @@ class WeaponSway : public Component {
   Quat restRotation() const { return restRotation_; }
   // How much of full pace the carrier moved at in the last frame, 0..1.
   float pace() const { return pace_; }
+  // A shot's recoil: the holder jumps back and tips up by `strength` (1 for a light rifle) and
+  // settles back to its drift within about a quarter of a second.
+  void Kick(float strength);
+  float kick() const { return kick_; }
 
  private:
   Vec3 CarrierPosition() const;
@@ -45,6 +49,7 @@ class WeaponSway : public Component {
   Vec3 lastCarrier_{0.0f};
   double phase_ = 0;  // in cycles
   float pace_ = 0;
+  float kick_ = 0;
 };
 
 }  // namespace bw

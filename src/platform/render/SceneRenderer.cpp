@@ -1,28 +1,26 @@
 // SceneRenderer: scene walk, mesh caches and frame assembly. Depends on: engine, physics
-// Terrain, kit Scatter, Renderer, UiLayout, the procedural models.
+// Terrain, ModelTable, Renderer, UiLayout, the procedural models.
 #include "platform/render/SceneRenderer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <typeindex>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
-#include "platform/kit/Scatter.h"
 #include "platform/physics/Terrain.h"
+#include "platform/render/ModelTable.h"
 #include "platform/render/models/AnimalModel.h"
 #include "platform/render/models/AnimalPose.h"
 #include "platform/render/models/BloodSplash.h"
-#include "platform/render/models/BulletModel.h"
-#include "platform/render/models/GrassModel.h"
 #include "platform/render/models/RifleModels.h"
-#include "platform/render/models/RockModel.h"
 #include "platform/render/models/SkyPresets.h"
 #include "platform/render/models/TerrainModel.h"
-#include "platform/render/models/TreeModels.h"
 #include "platform/render/models/WaterModel.h"
 #include "platform/ui/Canvas.h"
 
@@ -43,9 +41,8 @@ struct Collected {
   Environment* environment = nullptr;
   std::vector<Terrain*> terrains;
   std::vector<ModelRenderer*> models;
-  std::vector<kit::Scatter*> scatters;
+  std::vector<InstancedModels*> instanced;
   std::vector<Canvas*> canvases;
-  bool snowObject = false, rainObject = false;
 };
 
 template <class T>
@@ -53,28 +50,62 @@ void Newest(T*& slot, T* c) {
   if (c->isActiveAndEnabled() && (!slot || c->sequence() > slot->sequence())) slot = c;
 }
 
+// What the renderer reads from a component. A component's class decides it, so each class is
+// classified once (the first time one is met) and later components are sorted by a look-up of
+// their class rather than a chain of casts.
+enum class Role { None, Camera, Light, Environment, Terrain, Model, Instanced, Canvas };
+
+Role Classify(Component* c) {
+  if (dynamic_cast<Camera*>(c)) return Role::Camera;
+  if (dynamic_cast<Light*>(c)) return Role::Light;
+  if (dynamic_cast<Environment*>(c)) return Role::Environment;
+  if (dynamic_cast<Terrain*>(c)) return Role::Terrain;
+  if (dynamic_cast<ModelRenderer*>(c)) return Role::Model;
+  if (dynamic_cast<InstancedModels*>(c)) return Role::Instanced;
+  if (dynamic_cast<Canvas*>(c)) return Role::Canvas;
+  return Role::None;
+}
+
+Role RoleOf(Component* c) {
+  static std::unordered_map<std::type_index, Role> roles;
+  const std::type_index type(typeid(*c));
+  auto it = roles.find(type);
+  if (it == roles.end()) it = roles.emplace(type, Classify(c)).first;
+  return it->second;
+}
+
 void Collect(SceneObject& o, Collected& out) {
   if (!o.activeInHierarchy()) return;
   for (const auto& comp : o.components()) {
     Component* c = comp.get();
     if (!c->enabled()) continue;
-    if (auto* cam = dynamic_cast<Camera*>(c)) out.cameras.push_back(cam);
-    else if (auto* l = dynamic_cast<Light*>(c)) Newest(out.light, l);
-    else if (auto* e = dynamic_cast<Environment*>(c)) Newest(out.environment, e);
-    else if (auto* t = dynamic_cast<Terrain*>(c)) out.terrains.push_back(t);
-    else if (auto* m = dynamic_cast<ModelRenderer*>(c)) out.models.push_back(m);
-    else if (auto* s = dynamic_cast<kit::Scatter*>(c)) out.scatters.push_back(s);
-    else if (auto* cv = dynamic_cast<Canvas*>(c)) out.canvases.push_back(cv);
-  }
-  // The level's weather objects ("Weather/Snow", "Weather/Rain") mean falling snow or rain.
-  if (o.parent() && o.parent()->name() == "Weather") {
-    if (o.name() == "Snow") out.snowObject = true;
-    if (o.name() == "Rain") out.rainObject = true;
+    // The role was found by dynamic_cast for this very class, so the casts below are exact.
+    switch (RoleOf(c)) {
+      case Role::Camera: out.cameras.push_back(static_cast<Camera*>(c)); break;
+      case Role::Light: Newest(out.light, static_cast<Light*>(c)); break;
+      case Role::Environment: Newest(out.environment, static_cast<Environment*>(c)); break;
+      case Role::Terrain: out.terrains.push_back(static_cast<Terrain*>(c)); break;
+      case Role::Model: out.models.push_back(static_cast<ModelRenderer*>(c)); break;
+      case Role::Instanced: out.instanced.push_back(static_cast<InstancedModels*>(c)); break;
+      case Role::Canvas: out.canvases.push_back(static_cast<Canvas*>(c)); break;
+      case Role::None: break;
+    }
   }
   for (const auto& child : o.children()) Collect(*child, out);
 }
 
-glm::mat4 InstanceMatrix(const kit::ScatterInstance& s) {
+Weather SkyFor(WeatherKind w) {
+  switch (w) {
+    case WeatherKind::Clear: return Weather::ClearDay;
+    case WeatherKind::Overcast: return Weather::Overcast;
+    case WeatherKind::Dusk: return Weather::Dusk;
+    case WeatherKind::Snow: return Weather::Snow;
+    case WeatherKind::Rain: return Weather::Rain;
+  }
+  return Weather::ClearDay;
+}
+
+glm::mat4 InstanceMatrix(const ModelInstance& s) {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), s.position - glm::vec3(0, 0.1f, 0));
   m = glm::rotate(m, s.yaw, glm::vec3(0, 1, 0));
   return glm::scale(m, glm::vec3(s.scale));
@@ -94,46 +125,24 @@ Animator* AnimatorNear(const SceneObject& o) {
 SceneRenderer::SceneRenderer(Renderer& renderer) : renderer_(renderer) {}
 SceneRenderer::~SceneRenderer() = default;
 
-MeshId SceneRenderer::MeshFor(const std::string& model, int seed) {
+MeshId SceneRenderer::MeshFor(ModelId model, int seed) {
+  if (model == kNoModel) return 0;
   const auto key = std::make_pair(model, seed);
   if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-  MeshData data;
-  const auto s = static_cast<std::uint32_t>(seed);
-  if (model.rfind("rifle.", 0) == 0) {
-    int index = 0;
-    try {
-      index = std::stoi(model.substr(6));
-    } catch (const std::exception&) {
-      index = 0;
-    }
-    data = BuildRifle(kAllRifles[static_cast<std::size_t>(std::abs(index)) % kAllRifles.size()]);
-  } else if (model == "bullet") {
-    data = BuildBullet();
-  } else if (model == "tree.conifer") {
-    data = BuildConifer(s);
-  } else if (model == "tree.conifer.far") {
-    data = BuildConiferFar(s);
-  } else if (model == "tree.broadleaf") {
-    data = BuildBroadleaf(s);
-  } else if (model == "tree.broadleaf.far") {
-    data = BuildBroadleafFar(s);
-  } else if (model == "rock") {
-    data = BuildRock(s);
-  } else if (model == "grass") {
-    data = BuildGrassTuft(s);
-  } else if (model == "blood") {
-    data = BuildBloodDropMesh();
-  } else if (model == "snow") {
-    data = BuildSnowflakeMesh();
-  } else if (model == "rain") {
-    data = BuildRaindropMesh();
-  } else {
-    meshes_[key] = 0;  // unknown names draw nothing, and are not looked up again
-    return 0;
-  }
+  const ModelEntry& entry = Model(model);
+  const MeshData data = entry.build ? entry.build(static_cast<std::uint32_t>(seed)) : MeshData{};
   const MeshId id = data.Empty() ? 0 : renderer_.AddMesh(data);
   meshes_[key] = id;
   return id;
+}
+
+ModelId SceneRenderer::Resolve(Engine& engine, const ModelRenderer& m) {
+  return m.ModelIndex([&](const std::string& name) {
+    const ModelId id = FindModel(name);
+    if (id == kNoModel && !name.empty())
+      engine.log().Write("render: unknown model '" + name + "' on " + m.gameObject().name() + " (drawn as nothing)");
+    return id;
+  });
 }
 
 const std::array<MeshId, kAnimalPartCount>& SceneRenderer::AnimalMeshes(Species species) {
@@ -153,7 +162,14 @@ const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<u
   if (auto it = terrains_.find(key); it != terrains_.end()) return it->second;
   physics::HeightfieldDef def;
   std::tie(def.seed, def.resolution, def.size, def.height, def.roughness) = key;
-  const physics::Heightfield field(def);
+  std::optional<physics::Heightfield> made;
+  try {
+    made.emplace(def);
+  } catch (const std::invalid_argument&) {
+    // Figures that describe no ground draw nothing; remembered, so this is found out once.
+    return terrains_.emplace(key, TerrainMeshes{}).first->second;
+  }
+  const physics::Heightfield& field = *made;
   TerrainMeshes out;
   TerrainStyle style;
   const float level = field.MinHeight() + (field.MaxHeight() - field.MinHeight()) * 0.12f;
@@ -217,18 +233,10 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     info_.cameraObject = &o;
   }
 
-  // Atmosphere: the newest Environment's sky and fog, the sun from the Light; rain and snow
-  // bring their own matching preset.
-  std::string weather = c.environment ? c.environment->weather : "clear";
-  if (c.snowObject) weather = "snow";
-  else if (c.rainObject) weather = "rain";
-  info_.weather = weather;
-  Weather w = Weather::ClearDay;
-  try {
-    w = ParseWeather(weather);
-  } catch (const std::invalid_argument&) {
-    w = Weather::ClearDay;
-  }
+  // Atmosphere: the newest Environment's sky and fog, the sun from the Light; other weather
+  // brings its own matching preset.
+  info_.weather = c.environment ? c.environment->weather : WeatherKind::Clear;
+  const Weather w = SkyFor(info_.weather);
   ApplyAtmosphere(AtmosphereFor(w), frame);
   if (w == Weather::ClearDay) {
     if (c.environment) {
@@ -273,13 +281,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     if (t.water) frame.draws.push_back({t.water, model, {1.2f, 1.05f, 0.86f, 1.0f}});
   };
   if (panelDistance <= 0.0f) {
-    for (Terrain* t : c.terrains) {
-      try {
-        addTerrain(t->def(), t->gameObject().position());
-      } catch (const std::invalid_argument&) {
-        // A terrain whose figures describe no ground draws nothing.
-      }
-    }
+    for (Terrain* t : c.terrains) addTerrain(t->def(), t->gameObject().position());
   }
 
   // Models.
@@ -289,7 +291,10 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     SceneObject& o = m->gameObject();
     const glm::mat4 world = o.worldMatrix();
     const glm::vec4 tint(m->tint, 1.0f);
-    if (m->model == "terrain") {
+    const ModelId id = Resolve(engine, *m);
+    if (id == kNoModel) continue;
+    const ModelEntry& entry = Model(id);
+    if (entry.kind == ModelKind::Terrain) {
       if (panelDistance <= 0.0f) {
         physics::HeightfieldDef d;
         d.seed = static_cast<uint32_t>(m->seed);
@@ -298,53 +303,48 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
       continue;
     }
     if (panelDistance > 0.0f && -(toCamera * glm::vec4(o.position(), 1.0f)).z > panelDistance) continue;
-    if (m->model == "blood") {
-      const auto [it, fresh] = bloodStart_.try_emplace(m->sequence(), now);
-      bloodSeen[m->sequence()] = it->second;
-      const MeshId drop = MeshFor("blood", 0);
-      frame.particles.push_back({drop, BloodSplashInstances(static_cast<std::uint32_t>(m->seed), o.position(), o.forward(),
-                                                            static_cast<float>(now - it->second))});
-      continue;
-    }
-    if (m->model.rfind("animal.", 0) == 0) {
-      Species species;
-      try {
-        species = ParseSpecies(m->model.substr(7));
-      } catch (const std::invalid_argument&) {
-        continue;
+    switch (entry.kind) {
+      case ModelKind::Blood: {
+        const auto [it, fresh] = bloodStart_.try_emplace(m->sequence(), now);
+        bloodSeen[m->sequence()] = it->second;
+        frame.particles.push_back({MeshFor(id, 0), BloodSplashInstances(static_cast<std::uint32_t>(m->seed), o.position(),
+                                                                          o.forward(), static_cast<float>(now - it->second))});
+        break;
       }
-      std::string state = "Idle";
-      float t = static_cast<float>(now);
-      if (Animator* a = AnimatorNear(o)) {
-        state = a->state().empty() ? "Idle" : a->state();
-        t = static_cast<float>(a->stateTime());
+      case ModelKind::Animal: {
+        AnimalState state = AnimalState::Idle;
+        float t = static_cast<float>(now);
+        if (Animator* a = AnimatorNear(o)) {
+          // A state the poses do not know stands idle.
+          state = FindAnimalState(a->state()).value_or(AnimalState::Idle);
+          t = static_cast<float>(a->stateTime());
+        }
+        const AnimalPartTransforms pose = AnimalPose(entry.species, state, t);
+        const auto& ids = AnimalMeshes(entry.species);
+        for (std::size_t p = 0; p < kAnimalPartCount; ++p) frame.draws.push_back({ids[p], world * pose[p], tint});
+        break;
       }
-      AnimalPartTransforms pose;
-      try {
-        pose = AnimalPose(species, state, t);
-      } catch (const std::invalid_argument&) {
-        pose = AnimalPose(species, AnimalState::Idle, t);
+      case ModelKind::Mesh: {
+        const MeshId mesh = MeshFor(id, m->seed);
+        if (mesh == 0) break;
+        if (m->viewModel && camera) {
+          glm::mat4 local = toCamera * world;
+          // A rifle the scene left at the camera's origin is held the usual way.
+          if (entry.rifle && glm::length(glm::vec3(local[3])) < 0.01f) local = local * RifleViewTransform(0.0f);
+          frame.viewModel.draws.push_back({mesh, local, tint});
+          frame.viewModel.fovYDegrees = 50.0f;
+        } else {
+          frame.draws.push_back({mesh, world, tint});
+        }
+        break;
       }
-      const auto& ids = AnimalMeshes(species);
-      for (std::size_t p = 0; p < kAnimalPartCount; ++p) frame.draws.push_back({ids[p], world * pose[p], tint});
-      continue;
-    }
-    const MeshId mesh = MeshFor(m->model, m->seed);
-    if (mesh == 0) continue;
-    if (m->viewModel && camera) {
-      glm::mat4 local = toCamera * world;
-      // A rifle the scene left at the camera's origin is held the usual way.
-      if (m->model.rfind("rifle.", 0) == 0 && glm::length(glm::vec3(local[3])) < 0.01f)
-        local = local * RifleViewTransform(0.0f);
-      frame.viewModel.draws.push_back({mesh, local, tint});
-      frame.viewModel.fovYDegrees = 50.0f;
-    } else {
-      frame.draws.push_back({mesh, world, tint});
+      case ModelKind::Terrain:
+        break;
     }
   }
   bloodStart_ = std::move(bloodSeen);
 
-  if (panelDistance <= 0.0f) AddScatterSets(c.scatters, frame);
+  if (panelDistance <= 0.0f) AddInstancedSets(engine, c.instanced, frame);
 
   // Falling weather around the camera.
   if (w == Weather::Snow || w == Weather::Rain) {
@@ -352,7 +352,8 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     auto& particles = snow ? snow_ : rain_;
     if (!particles)
       particles = std::make_unique<WeatherParticles>(snow ? PrecipitationKind::Snow : PrecipitationKind::Rain, snow ? 700 : 600, 5);
-    frame.particles.push_back({MeshFor(snow ? "snow" : "rain", 0),
+    static const ModelId snowModel = FindModel("snow"), rainModel = FindModel("rain");
+    frame.particles.push_back({MeshFor(snow ? snowModel : rainModel, 0),
                                particles->InstancesAt(static_cast<float>(now), eye, glm::vec3(snow ? 0.6f : 1.2f, 0, 0.3f))});
   }
 
@@ -363,43 +364,38 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   return layout;
 }
 
-void SceneRenderer::AddScatterSets(const std::vector<kit::Scatter*>& scatters, RenderFrame& frame) {
-  for (kit::Scatter* s : scatters) {
+void SceneRenderer::AddInstancedSets(Engine& engine, const std::vector<InstancedModels*>& sets, RenderFrame& frame) {
+  for (InstancedModels* s : sets) {
     if (s->instances().empty()) continue;
     // Equal scene data makes equal placements, so a reloaded level reuses its GPU copies.
-    const std::string key = s->model + "|" + std::to_string(s->seed) + "|" + std::to_string(s->count) + "|" +
-                            std::to_string(s->instances().front().position.x) + "|" +
-                            std::to_string(s->instances().size());
-    auto it = scatters_.find(key);
-    if (it == scatters_.end()) {
-      ScatterSets sets;
-      // Up to three meshes per scatter, by variant; trees get a cheap far version as well.
-      const bool tree = s->model.rfind("tree.", 0) == 0;
-      for (int v = 0; v < 3; ++v) {
+    const ModelInstance& first = s->instances().front();
+    const std::string key = s->model + "|" + std::to_string(s->seed) + "|" + std::to_string(s->instances().size()) + "|" +
+                            std::to_string(first.position.x) + "|" + std::to_string(first.position.z);
+    auto it = instanced_.find(key);
+    if (it == instanced_.end()) {
+      InstancedSets made;
+      const ScatterRecipe* recipe = FindScatterRecipe(s->model);
+      if (!recipe) engine.log().Write("render: unknown scattered model '" + s->model + "' on " + s->gameObject().name());
+      for (int v = 0; recipe && v < 3; ++v) {
         std::vector<Instance> inst;
-        for (const kit::ScatterInstance& p : s->instances()) {
+        for (const ModelInstance& p : s->instances()) {
           if (p.variant != v) continue;
           inst.push_back({InstanceMatrix(p), {p.shade, p.shade, p.shade, 1.0f}});
         }
         if (inst.empty()) continue;
-        std::string near = s->model, far;
-        if (s->model == "tree.mixed") near = v == 2 ? "tree.broadleaf" : "tree.conifer";
-        if (tree) far = near + ".far";
+        const auto vi = static_cast<std::size_t>(v);
         const int meshSeed = s->seed * 7 + v + 1;
-        const MeshId nearMesh = MeshFor(near, meshSeed);
+        const MeshId nearMesh = MeshFor(recipe->near[vi], meshSeed);
         if (nearMesh == 0) continue;
-        if (tree) {
-          // Far trees replay the near ones' outline, so they can take over at a modest distance.
-          constexpr float kDetail = 35.0f;
-          sets.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, 24.0f), kDetail, 0.0f});
-          sets.batches.push_back({renderer_.AddInstanceSet(MeshFor(far, meshSeed), inst, 80.0f), 0.0f, kDetail});
-        } else if (s->model == "grass") {
-          sets.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, 16.0f), 34.0f, 0.0f});
+        if (recipe->far[vi] != kNoModel) {
+          made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
+          made.batches.push_back(
+              {renderer_.AddInstanceSet(MeshFor(recipe->far[vi], meshSeed), inst, recipe->farChunk), 0.0f, recipe->nearUntil});
         } else {
-          sets.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, 60.0f), 260.0f, 0.0f});
+          made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
         }
       }
-      it = scatters_.emplace(key, std::move(sets)).first;
+      it = instanced_.emplace(key, std::move(made)).first;
     }
     frame.batches.insert(frame.batches.end(), it->second.batches.begin(), it->second.batches.end());
   }

@@ -1,10 +1,12 @@
 // SceneRenderer: turns the live scenes (current and persistent) into a RenderFrame each frame:
 // the active camera, the sun, sky and fog from the newest Environment, the terrain (meshes made
 // once per heightfield), every ModelRenderer (animals posed from their Animator's state and
-// state time, rifles, the bullet, blood), the instanced forests, rocks and grass of Scatter
-// components, falling rain or snow, and the UI of every active canvas. GPU meshes are made on
-// first use and kept for the life of the renderer.
-// Depends on: engine (scenes, Rendering components, Animator), physics Terrain, kit Scatter,
+// state time, rifles, the bullet, blood), the instanced forests, rocks and grass of
+// InstancedModels components (kit::Scatter), falling rain or snow from the Environment's
+// weather, and the UI of every active canvas. Each ModelRenderer's name is resolved once in the
+// ModelTable (an unknown name is logged once and draws nothing). GPU meshes are made on first
+// use and kept for the life of the renderer.
+// Depends on: engine (scenes, Rendering components, Animator), physics Terrain, ModelTable,
 // Renderer, UiLayout, the procedural models.
 #pragma once
 
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "platform/engine/Handle.h"
+#include "platform/engine/Rendering.h"
+#include "platform/render/ModelTable.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiLayout.h"
 #include "platform/render/models/AnimalSpecies.h"
@@ -26,9 +30,6 @@ namespace bw {
 class Engine;
 class SceneObject;
 class Camera;
-namespace kit {
-class Scatter;
-}
 }  // namespace bw
 
 namespace bw::render {
@@ -36,7 +37,7 @@ namespace bw::render {
 struct SceneFrameInfo {
   bool hasCamera = false;
   SceneObject* cameraObject = nullptr;
-  std::string weather = "clear";
+  WeatherKind weather = WeatherKind::Clear;
 };
 
 class SceneRenderer {
@@ -60,21 +61,21 @@ class SceneRenderer {
     std::vector<Tile> tiles;
     MeshId water = 0;
   };
-  struct ScatterSets {
+  struct InstancedSets {
     std::vector<InstanceBatchDraw> batches;
   };
-  MeshId MeshFor(const std::string& model, int seed);
+  MeshId MeshFor(ModelId model, int seed);
+  ModelId Resolve(Engine& engine, const ModelRenderer& m);
   const std::array<MeshId, models::kAnimalPartCount>& AnimalMeshes(models::Species s);
   const TerrainMeshes& TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key);
-  void AddScatterSets(const std::vector<kit::Scatter*>& scatters, RenderFrame& frame);
+  void AddInstancedSets(Engine& engine, const std::vector<InstancedModels*>& sets, RenderFrame& frame);
 
   Renderer& renderer_;
-  std::map<std::pair<std::string, int>, MeshId> meshes_;
+  std::map<std::pair<ModelId, int>, MeshId> meshes_;
   std::map<models::Species, std::array<MeshId, models::kAnimalPartCount>> animals_;
   std::map<std::tuple<uint32_t, int, float, float, float>, TerrainMeshes> terrains_;
-  std::map<std::string, ScatterSets> scatters_;  // by the scene data that made them
+  std::map<std::string, InstancedSets> instanced_;  // by the scene data that made them
   std::unique_ptr<models::WeatherParticles> snow_, rain_;
-  MeshId snowMesh_ = 0, rainMesh_ = 0, bloodMesh_ = 0;
   std::unordered_map<std::uint64_t, double> bloodStart_;  // blood objects by sequence: when shown
   SceneFrameInfo info_;
 };

@@ -86,6 +86,54 @@ void Lock(UiDrawList& list, const UiRect& r, const glm::vec4& c, int layer) {
   list.AddQuad({x + d * 0.46f, y + d * 0.56f, d * 0.08f, d * 0.2f}, {0.05f, 0.05f, 0.05f, 0.9f}, d * 0.04f, layer + 2);
 }
 
+// The unscoped aiming mark: four short bars round a gap and a centre dot, white on a dark
+// outline so it reads on sky and grass alike.
+void Reticle(UiDrawList& list, const UiRect& r, const glm::vec4& c, float scale, int layer) {
+  const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+  const float len = std::max(5.0f, 9.0f * scale), gap = std::max(3.0f, 5.0f * scale);
+  const float t = std::max(2.0f, 2.0f * scale), o = std::max(1.0f, 1.0f * scale);
+  const glm::vec4 dark{0.0f, 0.0f, 0.0f, 0.7f * c.a};
+  const UiRect bars[5] = {{cx - gap - len, cy - t * 0.5f, len, t}, {cx + gap, cy - t * 0.5f, len, t},
+                          {cx - t * 0.5f, cy - gap - len, t, len}, {cx - t * 0.5f, cy + gap, t, len},
+                          {cx - t * 0.5f, cy - t * 0.5f, t, t}};
+  for (const UiRect& b : bars) list.AddQuad({b.x - o, b.y - o, b.w + 2 * o, b.h + 2 * o}, dark, o, layer);
+  for (const UiRect& b : bars) list.AddQuad(b, c, 0.0f, layer + 1);
+}
+
+// A muzzle flash: a hot core in warm rings that fade outwards.
+void Flash(UiDrawList& list, const UiRect& r, const glm::vec4& c, int layer) {
+  const float d = std::min(r.w, r.h);
+  const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+  const struct { float size, alpha; glm::vec3 colour; } rings[3] = {
+      {1.0f, 0.35f, {1.0f, 0.55f, 0.15f}}, {0.62f, 0.7f, {1.0f, 0.8f, 0.35f}}, {0.3f, 1.0f, {1.0f, 0.97f, 0.85f}}};
+  for (int i = 0; i < 3; ++i) {
+    const float s = d * rings[i].size;
+    list.AddQuad({cx - s * 0.5f, cy - s * 0.5f, s, s}, glm::vec4(rings[i].colour, rings[i].alpha * c.a), s * 0.5f,
+                 layer + i);
+  }
+}
+
+// The hit marker: four short diagonal strokes round the point of aim.
+void HitMarker(UiDrawList& list, const UiRect& r, const glm::vec4& c, float scale, int layer) {
+  const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+  const float inner = 7.0f * scale, outer = 17.0f * scale, half = std::max(1.5f, 1.6f * scale);
+  for (int pass = 0; pass < 2; ++pass) {
+    UiTriangles tris;
+    tris.layer = layer + pass;
+    const float w = pass == 0 ? half + std::max(1.0f, scale) : half;
+    const glm::vec4 col = pass == 0 ? glm::vec4(0, 0, 0, 0.7f * c.a) : c;
+    for (int k = 0; k < 4; ++k) {
+      const float sx = (k & 1) ? 1.0f : -1.0f, sy = (k & 2) ? 1.0f : -1.0f;
+      const glm::vec2 dir = glm::normalize(glm::vec2(sx, sy));
+      const glm::vec2 side{-dir.y * w, dir.x * w};
+      const glm::vec2 a = glm::vec2(cx, cy) + dir * inner, b = glm::vec2(cx, cy) + dir * outer;
+      const UiVertex v0{a + side, col}, v1{b + side, col}, v2{b - side, col}, v3{a - side, col};
+      tris.vertices.insert(tris.vertices.end(), {v0, v1, v2, v0, v2, v3});
+    }
+    list.triangles.push_back(std::move(tris));
+  }
+}
+
 // The splash and menu backdrops: a dusk sky over layered forest ridges.
 void Landscape(UiDrawList& list, const UiRect& r, const glm::vec4& c, int layer) {
   UiQuad& sky = list.AddQuad(r, {0.42f, 0.52f, 0.55f, c.a}, 0.0f, layer);
@@ -166,8 +214,10 @@ void UiLayout::Walk(SceneObject& o, const Rect& parent, float scale, CanvasLayou
     e.rect = rect;
     e.scale = scale;
     e.depth = depth++;
-    e.blocksClicks = (button && button->enabled()) ||
-                     (image && image->enabled() && image->picture != "scope" && image->alpha > 0.05f);
+    // The scope and the hunt's marks are drawn over the view and let clicks through.
+    const bool seeThrough = image && (image->picture == "scope" || image->picture == "reticle" ||
+                                      image->picture == "flash" || image->picture == "hitmarker");
+    e.blocksClicks = (button && button->enabled()) || (image && image->enabled() && !seeThrough && image->alpha > 0.05f);
     out.elements.push_back(e);
   }
   for (const auto& child : o.children()) {
@@ -250,6 +300,12 @@ void UiLayout::Draw(UiDrawList& underlay, UiDrawList& overlay, const TextMeasure
           Coin(list, r, col, layer);
         } else if (image->picture == "lock") {
           Lock(list, r, col, layer);
+        } else if (image->picture == "reticle") {
+          Reticle(list, r, col, s, layer);
+        } else if (image->picture == "flash") {
+          Flash(list, r, col, layer);
+        } else if (image->picture == "hitmarker") {
+          HitMarker(list, r, col, s, layer);
         } else if (image->picture == "splash" || image->picture == "menu") {
           Landscape(list, r, col, layer);
         } else if (CoversScreen(e.rect, width_, height_)) {

@@ -132,9 +132,19 @@ bool IsContentError(int rc) {
 
 // For failures while opening: bad contents become Unreadable, anything else (locks, I/O,
 // permissions) is reported as is, because moving a healthy file aside would hide progress.
+// Thrown while opening when the disk has no room for the shared-memory index beside the
+// database; Open answers it by keeping the index in memory instead.
+struct NoRoomForIndex : StoreError {
+  using StoreError::StoreError;
+};
+
 [[noreturn]] void ThrowOpening(sqlite3* db, int rc, const std::string& context) {
-  const std::string reason = SqliteReason(db, rc);
+  std::string reason = SqliteReason(db, rc);
   if (IsContentError(rc)) throw Unreadable(reason);
+  const int sysErrno = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if (sysErrno != 0 && (rc & 0xff) == SQLITE_IOERR) reason += " (" + ErrnoText(sysErrno) + ")";
+  const bool shm = rc == SQLITE_IOERR_SHMSIZE || rc == SQLITE_IOERR_SHMOPEN || rc == SQLITE_IOERR_SHMMAP;
+  if (shm && (sysErrno == ENOSPC || sysErrno == EDQUOT)) throw NoRoomForIndex(context + ": " + reason);
   throw StoreError(context + ": " + reason);
 }
 
@@ -426,8 +436,11 @@ void CheckHeader(const fs::path& file, const std::string& context) {
   }
 }
 
-// Opens `file`, proves it readable, and makes every later commit durable.
-DbPtr OpenDurable(const fs::path& file) {
+// Opens `file`, proves it readable, and makes every later commit durable. With `privateIndex`
+// the WAL index lives in this process's memory instead of the -shm file (exclusive locking),
+// for a disk too full to hold the -shm: the game still starts, and its writes then fail
+// honestly with "disk full" until there is room.
+DbPtr OpenDurable(const fs::path& file, bool privateIndex = false) {
   const std::string context = "Cannot open settings file " + Quoted(file);
   CheckHeader(file, context);
   sqlite3* raw = nullptr;
@@ -436,6 +449,7 @@ DbPtr OpenDurable(const fs::path& file) {
   DbPtr db(raw);
   if (rc != SQLITE_OK) ThrowOpening(db.get(), rc, context);
   sqlite3_extended_result_codes(db.get(), 1);
+  if (privateIndex) ExecOpening(db.get(), "PRAGMA locking_mode = EXCLUSIVE", context);
   RegisterChecksum(db.get());
   // Closing the last connection folds the WAL into the main file; a file that turns out
   // damaged must be moved aside untouched, so that stays off until it has been checked.
@@ -548,8 +562,22 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dir, LogFn lo
         Quoted(moved) + " and started with empty settings");
   }
   CheckFileKinds(file);
-  auto openChecked = [&file] {
-    auto store = std::make_unique<SettingsStore>(ConstructTag{}, OpenDurable(file), file);
+  bool privateIndex = false;
+  const fs::path shm = WithSuffix(file, "-shm");
+  const bool shmExisted = Exists(shm);
+  auto openChecked = [&] {
+    DbPtr db;
+    try {
+      db = OpenDurable(file, privateIndex);
+    } catch (const NoRoomForIndex& e) {
+      say(std::string(e.what()) + "; keeping its index in memory, so no other program can open it meanwhile");
+      // The half-made -shm is this open's own (there was none before, so no other program is
+      // using it); left in place it would hold the very room the log needs.
+      if (!shmExisted) ::unlink(shm.c_str());
+      privateIndex = true;
+      db = OpenDurable(file, privateIndex);
+    }
+    auto store = std::make_unique<SettingsStore>(ConstructTag{}, std::move(db), file);
     // Proven healthy: let closing fold the WAL back into the main file again.
     sqlite3_db_config(store->db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return store;

@@ -93,7 +93,9 @@ class SettingsStore {
   // (never overwriting anything; its -wal and -shm move first and an interrupted move is
   // finished at the next open), `log` receives one line naming both paths, and the store
   // starts empty. A store written before rows carried checksums is upgraded in place, keeping
-  // every value.
+  // every value. On a disk too full to create the -shm file the WAL index is kept in this
+  // process's memory (an exclusive lock, logged), so the game still starts; writes then fail
+  // with WriteFailure::DiskFull until there is room.
   static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& dir, LogFn log = {});
   // A private, empty store that lives only as long as the object: for tests, and for runs whose
   // progress must not touch the player's saves (seed it with SetInts(other.All())).

@@ -1,7 +1,7 @@
 // A canvas with the player's on-screen controls for the controls' tests: a 1280 x 720 reference
 // canvas on a 1280 x 720 screen (scale 1), the controls object filling it with a move stick
 // (centre 200, 200 bottom-left; radius 100) and its knob, fire and zoom buttons at the bottom
-// right and a pause button at the top left. Touches are written in window pixels, top-left
+// right and a pause button at the top left; the controls are up when a test starts. Touches are written in window pixels, top-left
 // origin, as the desktop input reports them.
 // Depends on: the engine fixture, ui (Canvas, UiRect, Button), kit controls, engine Input.
 #pragma once
@@ -26,6 +26,9 @@ class ControlsSceneTest : public EngineFixture {
     engine_->NewScene("Controls");
     InputState::Current().Reset();
     kit::PlayerInput::Current().Reset();
+    BuildControls();
+    controls->SetActive(true);
+    Step();
   }
   void TearDown() override {
     // Leaving the scene destroys the controls, so the class-wide count of active controls
@@ -44,7 +47,7 @@ class ControlsSceneTest : public EngineFixture {
     return r;
   }
 
-  // The canvas and the controls object (inactive until `controls->SetActive(true)`).
+  // The canvas and the controls object, shown by SetUp.
   void BuildControls() {
     SceneObject& canvas = engine_->currentScene().CreateObject("Canvas");
     canvas.AddComponent<Canvas>();

@@ -58,7 +58,7 @@ TEST_F(DeerPrefabTest, LoadsWithTheLayoutTheFinalShotNeedsAndDiesToAHeadShot) {
   controller->LookAt(deer->Find("Head")->position());
   ASSERT_TRUE(w.Fire());
   EXPECT_EQ(w.lastOutcome(), kit::ShotOutcome::Zone);
-  EXPECT_FALSE(creature->alive()) << "34 x 4 takes all 100 hit points";
+  EXPECT_FALSE(creature->alive()) << "a head shot from the starter rifle takes all 100 hit points";
   EXPECT_FALSE(deer->GetComponent<kit::AnimalAI>()->enabled());
 }
 

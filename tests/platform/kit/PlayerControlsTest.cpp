@@ -11,12 +11,6 @@ namespace {
 
 class PlayerControlsTest : public test::ControlsSceneTest {
  protected:
-  void SetUp() override {
-    ControlsSceneTest::SetUp();
-    BuildControls();
-    controls->SetActive(true);
-    Step();
-  }
   kit::PlayerInput& out() { return kit::PlayerInput::Current(); }
   void Hold(const std::string& key) {
     InputState::Current().held.insert(key);

@@ -1,5 +1,5 @@
-// The rifle: fire interval, magazine and reload; the zoom toggle reported only at toggles and
-// the reload's own zoom drop left unreported; the shot marker.
+// The rifle: fire interval, magazine and reload; the zoom toggle reported at toggles and the
+// reload's own zoom drop reported as a drop; the shot marker.
 // Depends on: KitTestScene.
 #include <gtest/gtest.h>
 
@@ -15,9 +15,11 @@ namespace {
 class ReportingRifle : public kit::RifleWeapon {
  public:
   std::vector<bool> reports;
+  int drops = 0;
 
  protected:
   void OnZoomToggled(bool zoomedIn) override { reports.push_back(zoomedIn); }
+  void OnZoomDropped() override { ++drops; }
 };
 
 class RifleWeaponTest : public test::KitSceneTest {
@@ -60,7 +62,7 @@ TEST_F(RifleWeaponTest, FiresAtItsIntervalEmptiesItsMagazineAndReloads) {
   EXPECT_FALSE(kit::PlayerInput::Current().firePressed);
 }
 
-TEST_F(RifleWeaponTest, ZoomReportsOnlyItsTogglesAndTheReloadDropIsSilent) {
+TEST_F(RifleWeaponTest, ZoomReportsItsTogglesAndTheReloadReportsItsDrop) {
   auto& w = Player<ReportingRifle>({0, 0, 0}, 2);
   Frames(1);
   const float normal = camera->fieldOfView;
@@ -80,7 +82,8 @@ TEST_F(RifleWeaponTest, ZoomReportsOnlyItsTogglesAndTheReloadDropIsSilent) {
   EXPECT_TRUE(w.reloading());
   EXPECT_FALSE(w.zoomed()) << "the reload took the scope off";
   EXPECT_FLOAT_EQ(camera->fieldOfView, normal);
-  EXPECT_EQ(w.reports, (std::vector<bool>{true, false, true})) << "and did not report it";
+  EXPECT_EQ(w.reports, (std::vector<bool>{true, false, true})) << "a drop is not a toggle";
+  EXPECT_EQ(w.drops, 1) << "but it is reported";
 
   PressZoom();
   EXPECT_FALSE(w.zoomed()) << "no zoom while reloading";
@@ -89,6 +92,7 @@ TEST_F(RifleWeaponTest, ZoomReportsOnlyItsTogglesAndTheReloadDropIsSilent) {
   PressZoom();
   EXPECT_TRUE(w.zoomed());
   EXPECT_EQ(w.reports, (std::vector<bool>{true, false, true, true}));
+  EXPECT_EQ(w.drops, 1);
 }
 
 TEST_F(RifleWeaponTest, TheShotMarkerStandsAtTheCameraFacingTheHit) {
@@ -103,6 +107,56 @@ TEST_F(RifleWeaponTest, TheShotMarkerStandsAtTheCameraFacingTheHit) {
   EXPECT_LT(glm::length(marker->position() - cam), 1e-4f);
   EXPECT_GT(glm::dot(marker->forward(), glm::normalize(w.lastHit()->point - cam)), 0.99999f);
   EXPECT_EQ(w.lastOutcome(), kit::ShotOutcome::Direct);
+}
+
+TEST_F(RifleWeaponTest, AShotNamesTheZoneItHitAndWhetherItKilled) {
+  auto& w = Player({0, 0, 0}, 0);
+  auto& deer = Deer("Deer", {0, 0, -25}, 100);
+  deer.gameObject().SetLocalEulerAngles({0, 90, 0});  // broadside
+  Frames(1);
+  controller->LookAt(deer.gameObject().Find("Legs")->position());
+  ASSERT_TRUE(w.Fire());
+  EXPECT_EQ(w.shotsFired(), 1);
+  EXPECT_EQ(w.lastZone(), "legs");
+  EXPECT_FALSE(w.lastKilled());
+  Advance(w.rifle().fireInterval + 0.5);
+  controller->LookAt(deer.gameObject().Find("Heart")->position());
+  ASSERT_TRUE(w.Fire());
+  EXPECT_EQ(w.lastZone(), "heart");
+  EXPECT_TRUE(w.lastKilled());
+  Advance(w.rifle().fireInterval + 0.5);
+  controller->LookAt(deer.gameObject().Find("Heart")->position());
+  ASSERT_TRUE(w.Fire());
+  EXPECT_EQ(w.lastZone(), "") << "a dead animal is no longer a hit";
+  EXPECT_FALSE(w.lastKilled());
+}
+
+TEST_F(RifleWeaponTest, EachShotKicksTheViewUpAndItSettlesBack) {
+  auto& w = Player({0, 0, 0}, 0);
+  Frames(1);
+  const float aim = controller->pitch();
+  SceneObject& cam = camera->gameObject();
+  const float before = Forward(cam.rotation()).y;
+  ASSERT_TRUE(w.Fire());
+  EXPECT_GT(controller->kickPitch(), 0.5f);
+  EXPECT_GT(Forward(cam.rotation()).y, before + 0.005f) << "the view climbed";
+  EXPECT_FLOAT_EQ(controller->pitch(), aim) << "the player's own aim is not moved";
+  Advance(0.6);
+  EXPECT_FLOAT_EQ(controller->kickPitch(), 0.0f);
+  EXPECT_NEAR(Forward(cam.rotation()).y, before, 1e-4f) << "and settled back";
+}
+
+TEST_F(RifleWeaponTest, ReloadProgressRunsFromZeroToOne) {
+  auto& w = Player({0, 0, 0}, 0);
+  Frames(1);
+  EXPECT_FLOAT_EQ(w.reloadProgress(), 1.0f);
+  ASSERT_TRUE(w.Fire());
+  w.Reload();
+  EXPECT_NEAR(w.reloadProgress(), 0.0f, 0.02f);
+  Advance(w.rifle().reloadTime / 2);
+  EXPECT_NEAR(w.reloadProgress(), 0.5f, 0.05f);
+  Advance(w.rifle().reloadTime);
+  EXPECT_FLOAT_EQ(w.reloadProgress(), 1.0f);
 }
 
 }  // namespace

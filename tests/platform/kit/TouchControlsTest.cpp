@@ -13,12 +13,6 @@ namespace {
 
 class TouchControlsTest : public test::ControlsSceneTest {
  protected:
-  void SetUp() override {
-    ControlsSceneTest::SetUp();
-    BuildControls();
-    controls->SetActive(true);
-    Step();
-  }
   const kit::PlayerInput& out() const { return kit::PlayerInput::Current(); }
   // The knob's centre offset in reference pixels.
   Vec3 KnobCentre() const { return (knobRect->offsetMin + knobRect->offsetMax) * 0.5f; }

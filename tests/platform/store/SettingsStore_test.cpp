@@ -591,6 +591,15 @@ TEST_F(StoreTest, RealFullDiskRefusesThePurchaseWhole) {
   }
   EXPECT_EQ(store->GetInt("Coins"), 1800);
   EXPECT_EQ(store->GetInt("Player4"), 0);
+  // Starting the game on the full disk: no room for the -shm, yet it opens with every value
+  // and its writes fail as honestly.
+  store.reset();
+  std::error_code ec;
+  fs::remove(mnt / "data" / "settings.db-shm", ec);
+  store = OpenLogged("small/data");
+  EXPECT_EQ(store->All(), kPlayerStore);
+  EXPECT_THROW(store->SetInts({{"Coins", 800}, {"Player4", 1}}), StoreWriteError);
+  EXPECT_EQ(store->GetInt("Coins"), 1800);
   fs::remove(mnt / "filler");
   store->SetInts({{"Coins", 800}, {"Player4", 1}});
   store.reset();

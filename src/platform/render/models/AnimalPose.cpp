@@ -94,12 +94,17 @@ Angles StateAngles(const BodyPlan& p, AnimalState state, float t) {
 
 }  // namespace
 
-AnimalState ParseAnimalState(std::string_view name) {
+std::optional<AnimalState> FindAnimalState(std::string_view name) {
   if (name == "Walk") return AnimalState::Walk;
   if (name == "Run") return AnimalState::Run;
   if (name == "Idle") return AnimalState::Idle;
   if (name == "Idle_2") return AnimalState::IdleAlert;
   if (name == "EnemyDie") return AnimalState::Die;
+  return std::nullopt;
+}
+
+AnimalState ParseAnimalState(std::string_view name) {
+  if (auto s = FindAnimalState(name)) return *s;
   throw std::invalid_argument("Unknown animal state: " + std::string(name));
 }
 

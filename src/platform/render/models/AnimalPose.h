@@ -8,6 +8,8 @@
 //   "EnemyDie"  legs buckle and the animal falls onto its side over about one second, then lies
 #pragma once
 
+#include <optional>
+
 #include <array>
 #include <string_view>
 
@@ -24,6 +26,8 @@ using AnimalPartTransforms = std::array<glm::mat4, kAnimalPartCount>;
 
 // Names as the game's animation data uses them; throws std::invalid_argument otherwise.
 AnimalState ParseAnimalState(std::string_view name);
+// The same without throwing: nullopt for a name the poses do not know.
+std::optional<AnimalState> FindAnimalState(std::string_view name);
 std::string_view AnimalStateName(AnimalState state);
 
 // Transforms from each part's local space to the animal's root space (feet on y = 0, facing +Z).

@@ -3,7 +3,7 @@
 // zoom control. Faults of the damage routine are caught and logged as the engine does for a
 // frame callback, so a scenario can look for them with `expect log`.
 // Depends on: ScenarioRunner, the kit's weapon, controller and damage model, physics colliders.
-#include "platform/kit/KitScenario.h"
+#include "app/KitScenario.h"
 
 #include <string>
 #include <vector>
