@@ -13,6 +13,10 @@ if(NOT BW_WEB_PREFIX OR NOT EXISTS "${BW_WEB_PREFIX}/.complete")
                       "run tools/build-web-deps.sh and pass the folder it prints")
 endif()
 set(BW_BENCH OFF CACHE BOOL "" FORCE)
+# Optimised for size: the page's wasm is downloaded on phones' connections (-O3 gives a
+# wasm about 15% larger).
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
 
 # Exceptions are the wasm proposal's: smaller and faster than emulating them in JS, and every
 # browser that has WebGL2 on phones has them. The libraries in the prefix use the same model.

@@ -2,6 +2,7 @@
 // loops. In the browser the saved folder loads first and the browser's frames drive the game.
 // Depends on: the engine, the store, the scenario runner, every module's registration.
 #include "app/App.h"
+#include "app/LayoutCheck.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -277,6 +278,7 @@ int RunScenario(Session& s) {
   AddKitScenarioCommands(runner);
   RegisterServicesScenario(runner);
   AddMenuScenarioCommands(runner);
+  AddLayoutScenarioCommands(runner);
   return runner.Run(s.o.scenario, std::cout);
 }
 

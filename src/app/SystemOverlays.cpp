@@ -5,6 +5,7 @@
 #include "platform/ads/MobileAds.h"
 #include "platform/android/ShareChooser.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Notices.h"
 #include "services/Ads_Manager.h"
 
 namespace bw {
@@ -18,7 +19,12 @@ constexpr const char* kAdSlots[] = {"smallbannerView", "smallbannerViewTC", "lev
 SystemOverlays::SystemOverlays(Engine& engine, std::function<void()> clickSound) : engine_(engine) {
   actions_.pickTarget = [this](int target) {
     if (state_.chooser && target >= 0 && target < static_cast<int>(state_.chooser->targets.size()))
-      android::ShareChooser::Pick(state_.chooser->targets[static_cast<std::size_t>(target)]);
+    {
+      const std::string picked = state_.chooser->targets[static_cast<std::size_t>(target)];
+      android::ShareChooser::Pick(picked);
+      // The phone's own toast after a copy.
+      if (picked == android::ShareChooser::kCopyTarget) Notices::Show("share", "Copied", 2.0);
+    }
   };
   actions_.dismissChooser = [] { android::ShareChooser::Dismiss(); };
   actions_.closeInterstitial = [] { ads::MobileAds::CloseInterstitial(); };

@@ -15,6 +15,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/kit/WeaponSway.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/LinkOpener.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressRules.h"
 
@@ -175,7 +176,7 @@ void GameManager::soundOff() {
 
 void GameManager::privacy() {
   Guard("GameManager.privacy", [&] {
-    if (Platform().InternetReachable()) Platform().OpenURL(build::kPrivacyUrl);
+    OpenLink(build::kPrivacyUrl);
   });
 }
 

@@ -7,7 +7,9 @@
 #include "hunt/BulletRotator.h"
 #include "hunt/GameManager.h"
 #include "hunt/HuntBriefing.h"
+#include "hunt/FinalShotSkip.h"
 #include "hunt/HuntHud.h"
+#include "hunt/HuntOptions.h"
 #include "hunt/HuntRifle.h"
 #include "hunt/HunterTarget.h"
 #include "hunt/LevelManager.h"
@@ -34,6 +36,8 @@ void RegisterHuntTypes(TypeRegistry& r) {
   timecontrol::Register(r);
   HuntHud::Register(r);
   HuntBriefing::Register(r);
+  FinalShotSkip::Register(r);
+  HuntOptions::Register(r);
 }
 
 }  // namespace bw

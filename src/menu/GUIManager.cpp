@@ -10,6 +10,8 @@
 #include "platform/engine/Guard.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/LinkOpener.h"
+#include "platform/ui/Notices.h"
 #include "progress/LevelCount.h"
 #include "progress/ProgressKeys.h"
 #include "services/Ads_Manager.h"
@@ -58,6 +60,7 @@ void GUIManager::Register(TypeRegistry& r) {
       .Op("rateUs", &GUIManager::rateUs)
       .Op("privacy", &GUIManager::privacy)
       .Op("moreGames", &GUIManager::moreGames)
+      .Op("lockedLevel", &GUIManager::lockedLevel)
       .Op("play", &GUIManager::play)
       .Op("openGunPanel", &GUIManager::openGunPanel)
       .Op("closeGunPanel", &GUIManager::closeGunPanel)
@@ -216,19 +219,25 @@ void GUIManager::quitGame() {
 // The links go to the platform's URL opener, never through a shell, and only when online.
 void GUIManager::rateUs() {
   Guard("GUIManager.rateUs", [&] {
-    if (Platform().InternetReachable()) Platform().OpenURL(build::kStoreUrl);
+    OpenLink(build::kStoreUrl);
   });
 }
 
 void GUIManager::privacy() {
   Guard("GUIManager.privacy", [&] {
-    if (Platform().InternetReachable()) Platform().OpenURL(build::kPrivacyUrl);
+    OpenLink(build::kPrivacyUrl);
   });
 }
 
 void GUIManager::moreGames() {
   Guard("GUIManager.moreGames", [&] {
-    if (Platform().InternetReachable()) Platform().OpenURL(build::kDeveloperUrl);
+    OpenLink(build::kDeveloperUrl);
+  });
+}
+
+void GUIManager::lockedLevel(int32_t level) {
+  Guard("GUIManager.lockedLevel", [&] {
+    Notices::Show("levels", "Finish level " + std::to_string(level - 1) + " to unlock", 2.5);
   });
 }
 

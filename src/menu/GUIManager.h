@@ -79,6 +79,8 @@ class GUIManager : public Component {
   void rateUs();
   void privacy();
   void moreGames();
+  // A locked level's marker was pressed: a notice names the level that opens it.
+  void lockedLevel(int32_t level);
 
   // ---- Gun browser and shop ----
   void play();

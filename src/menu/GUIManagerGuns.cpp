@@ -91,8 +91,8 @@ void GUIManager::currentGunStatus() {
     GunSpecs[currentGun].SetActive(true);
     showPrice();
     if (Settings().GetInt(progress::OwnershipKey(currentGun)) == 1) {
-      // An owned rifle costs nothing more.
-      Text1->text = "0";
+      // An owned rifle costs nothing more, and the card says so.
+      Text1->text = "Owned";
       selectBtn->SetActive(true);
       purchaseBtn->SetActive(false);
     } else {

@@ -41,7 +41,7 @@ TEST_F(GunShop, PlayShowsTheGunScreenWithTheFirstRifleOwned) {
   EXPECT_EQ(g.canvass->GetComponent<Canvas>()->renderMode, CanvasMode::ScreenSpaceCamera);
   EXPECT_EQ(g.browsedGun(), 0);
   EXPECT_EQ(ShownSpec(g), 0);
-  EXPECT_EQ(g.Text1->text, "0");
+  EXPECT_EQ(g.Text1->text, "Owned");
   EXPECT_TRUE(g.selectBtn->activeSelf());
   EXPECT_FALSE(g.purchaseBtn->activeSelf());
 
@@ -71,7 +71,7 @@ TEST_F(GunShop, BrowsingWrapsAroundBothWays) {
   EXPECT_TRUE(g.purchaseBtn->activeSelf());
   g.nextGun();
   EXPECT_EQ(g.browsedGun(), 0);
-  EXPECT_EQ(g.Text1->text, "0");
+  EXPECT_EQ(g.Text1->text, "Owned");
   for (int expected : {1, 2, 3}) {
     Press("Canvas/GunPanel/NextBtn");
     EXPECT_EQ(g.browsedGun(), expected);
@@ -116,7 +116,7 @@ TEST_F(GunShop, BuyingWithExactlyThePriceLeavesZeroAndKeepsThePriceLabel) {
   EXPECT_EQ(g.Text1->text, "1000");
   g.nextGun();
   g.previousGun();
-  EXPECT_EQ(g.Text1->text, "0");
+  EXPECT_EQ(g.Text1->text, "Owned");
 }
 
 TEST_F(GunShop, OneCoinShortShowsTheWarningForOneAndAHalfSecondsFromTheFirstPress) {

@@ -27,6 +27,9 @@ class AudioSource : public Component {
  public:
   static void Register(TypeRegistry& r);
   static void SetBackend(AudioBackend* backend) { backend_ = backend; }
+  // The player's overall volume, 0..1, which the sound device applies to everything it plays.
+  static void SetMasterVolume(float v) { masterVolume_ = v >= 1.0f ? 1.0f : (v > 0.0f ? v : 0.0f); }
+  static float masterVolume() { return masterVolume_; }
   // Plays `clip` once at `volume` on the installed device, beside whatever else sounds; nothing
   // happens without a device (headless runs) or before the clips are ready.
   static void PlayOneShot(const std::string& clip, float volume = 1.0f);
@@ -49,6 +52,7 @@ class AudioSource : public Component {
   float volume_ = 1.0f;
   int voice_ = -1;
   static AudioBackend* backend_;
+  static inline float masterVolume_ = 1.0f;
 };
 
 }  // namespace bw

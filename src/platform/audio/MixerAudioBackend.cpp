@@ -8,15 +8,45 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace bw::audio {
 namespace {
 
 std::atomic<bool> gMixerOpen{false};
+
+// The sound libraries print their own complaints, several lines of them, straight to the
+// error stream while they look for a device that is not there. The reason comes back through
+// SDL's error text anyway, so the stream is quiet while the device is opened.
+class QuietErrors {
+ public:
+    QuietErrors() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietErrors() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+    int saved_ = -1;
+};
 
 int ToMixerVolume(float gain) {
     return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -32,6 +62,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(int channels, int buf
                                                            std::string& whyNot) {
     if (channels <= 0) throw std::invalid_argument("mixer needs at least one channel");
     if (gMixerOpen.exchange(true)) throw std::logic_error("the SDL mixer is already open");
+    QuietErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         whyNot = std::string("SDL audio unavailable: ") + SDL_GetError();
         gMixerOpen = false;

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <utility>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/engine/PlatformHooks.h"
 
@@ -66,6 +68,8 @@ void SoundSystem::Start(Voice& v) {
 }
 
 void SoundSystem::Poll() {
+  // The player's volume setting reaches everything the device plays, whenever it changes.
+  if (device_ && device_->MasterVolume() != AudioSource::masterVolume()) device_->SetMasterVolume(AudioSource::masterVolume());
   if (clipsLoaded_) return;
   if (!device_) {
     // Opening the sound device can take a good part of a second on some systems, so the
@@ -78,21 +82,26 @@ void SoundSystem::Poll() {
       device_ = std::make_unique<AudioDevice>(ao);
     }
     device_->SetPaused(paused_);
+    // Without a sound device the game goes on silently; one line says why.
+    if (device_->IsNull() && !device_->FallbackReason().empty())
+      std::fprintf(stderr, "brackwold: no sound (%s); playing on without it\n", device_->FallbackReason().c_str());
     return;
   }
   if constexpr (!kClipsOnWorker) {
     if (customClips_) {
       made_ = options_.makeClips();
     } else {
+      // Each clip is registered as soon as it is made, so no frame converts them all.
       const Synth synth(kSynthSeed);
       const std::size_t count = synth.ClipCount();
       const auto start = std::chrono::steady_clock::now();
       do {
-        made_.push_back(synth.Generate(nextClip_++));
+        NamedClip clip = synth.Generate(nextClip_++);
+        device_->RegisterClip(clip.name, clip.clip);
       } while (nextClip_ < count && std::chrono::steady_clock::now() - start < kClipBudget);
       if (nextClip_ < count) return;
     }
-    device_->RegisterClips(std::exchange(made_, {}));
+    if (!made_.empty()) device_->RegisterClips(std::exchange(made_, {}));
   } else {
     if (!clipsReady_.valid()) {
       clipsReady_ = std::async(std::launch::async, options_.makeClips);

@@ -24,6 +24,11 @@ void ClipAnimation::OnEnable() {
   Apply();
 }
 
+void ClipAnimation::Seek(double seconds) {
+  time_ = seconds > 0 ? seconds : 0;
+  Apply();
+}
+
 void ClipAnimation::OnUpdate() {
   time_ += GameTime().deltaTime();
   Apply();

@@ -19,6 +19,8 @@ class ClipAnimation : public Component {
   void OnEnable() override;
   void OnUpdate() override;
   double clipTime() const { return time_; }
+  // Jumps to `seconds` into the clip and takes that pose now.
+  void Seek(double seconds);
 
   // Scene data. Positions are local; rotations are local Euler angles in degrees.
   Vec3 fromPosition{0.0f};

@@ -20,6 +20,7 @@ void FirstPersonController::Register(TypeRegistry& r) {
       .Field("cameraObject", &FirstPersonController::cameraObject)
       .Field("walkSpeed", &FirstPersonController::walkSpeed)
       .Field("lookSensitivity", &FirstPersonController::lookSensitivity)
+      .Field("invertY", &FirstPersonController::invertY)
       .Field("radius", &FirstPersonController::radius)
       .Field("height", &FirstPersonController::height)
       .Field("minPitch", &FirstPersonController::minPitch)
@@ -50,7 +51,18 @@ void FirstPersonController::OnStart() {
     }
     lookRead_ = true;
   }
+  if (SceneObject* cam = CameraObject())
+    if (auto* c = cam->GetComponent<Camera>(); c && baseFov_ <= 0.0f) baseFov_ = c->fieldOfView;
   PlaceAt(gameObject().position());
+}
+
+float FirstPersonController::LookScale() const {
+  SceneObject* cam = CameraObject();
+  auto* c = cam ? cam->GetComponent<Camera>() : nullptr;
+  if (!c || baseFov_ <= 0.0f || c->fieldOfView <= 0.0f) return 1.0f;
+  const float now = std::tan(glm::radians(std::min(c->fieldOfView, 179.0f)) * 0.5f);
+  const float base = std::tan(glm::radians(std::min(baseFov_, 179.0f)) * 0.5f);
+  return base > 0.0f ? now / base : 1.0f;
 }
 
 void FirstPersonController::SetLook(float yawDeg, float pitchDeg) {
@@ -130,7 +142,8 @@ void FirstPersonController::PlaceAt(const Vec3& p) { gameObject().SetPosition(Co
 void FirstPersonController::OnUpdate() {
   PlayerInput& in = PlayerInput::Current();
   if (in.lookDX != 0.0f || in.lookDY != 0.0f) {
-    SetLook(yaw_ - in.lookDX * lookSensitivity, pitch_ + in.lookDY * lookSensitivity);
+    const float k = lookSensitivity * LookScale();
+    SetLook(yaw_ - in.lookDX * k, pitch_ + (invertY ? -in.lookDY : in.lookDY) * k);
     in.lookDX = 0.0f;
     in.lookDY = 0.0f;
   }

@@ -1,5 +1,5 @@
 // FirstPersonController: the walking player. It turns the player about Y (yaw) and its camera
-// child about X (pitch) from the look input, walks on the level's terrain at its height, is
+// child about X (pitch) from the look input (slower as the camera zooms in), walks on the level's terrain at its height, is
 // pushed out of trees and rocks (static colliders; the ground and moving things do not block)
 // and stays inside the level's bounds: a circle when boundsRadius > 0, a box when
 // boundsExtents has positive x and z, both when both are set. While the player asks to walk it
@@ -28,6 +28,8 @@ class FirstPersonController : public Component {
   ObjectRef cameraObject;  // the pitching child; unassigned: the first child with a Camera
   float walkSpeed = 4.0f;  // metres per second of scaled time
   float lookSensitivity = 1.0f;
+  // Moving the mouse (or a finger) up looks down instead.
+  bool invertY = false;
   float radius = 0.4f;
   float height = 1.8f;
   float minPitch = -80.0f;
@@ -49,6 +51,10 @@ class FirstPersonController : public Component {
   void LookAt(const Vec3& target);
   // Puts the player at (x, z) of `p`, on the ground and inside the bounds.
   void PlaceAt(const Vec3& p);
+  // How much the look input is scaled for the camera's field of view now: 1 at the field of
+  // view the camera started with, smaller through a scope (tan of the half angles), so a hand
+  // movement moves the picture on screen alike at every zoom.
+  float LookScale() const;
   // A shot's kick: the view climbs by `degrees` at once and settles back within about a
   // quarter of a second; the aim the player set (pitch()) is not changed.
   void Kick(float degrees);
@@ -67,6 +73,7 @@ class FirstPersonController : public Component {
   float pitch_ = 0.0f;
   bool lookRead_ = false;
   float kick_ = 0.0f;
+  float baseFov_ = 0.0f;  // the camera's field of view at start, the unscaled look
 };
 
 }  // namespace bw::kit

@@ -16,7 +16,8 @@ void PlayerControls::Register(TypeRegistry& r) {
       .Field("sensitivity", &PlayerControls::sensitivity)
       .Field("invertY", &PlayerControls::invertY)
       .Field("zoomKey", &PlayerControls::zoomKey)
-      .Field("fireKey", &PlayerControls::fireKey);
+      .Field("fireKey", &PlayerControls::fireKey)
+      .ClassWide(&PlayerControls::activeCount_);
 }
 
 bool PlayerControls::WantsMouse() { return activeCount_ > 0; }

@@ -193,13 +193,13 @@ UiLayout UiLayout::Build(Engine& engine, int width, int height) {
     const float refH = c->referenceHeight > 0 ? c->referenceHeight : 720.0f;
     const float scale = std::min(static_cast<float>(width) / refW, static_cast<float>(height) / refH);
     const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
-    layout.Walk(c->gameObject(), screen, scale, cl, depth);
+    layout.Walk(c->gameObject(), screen, scale, std::max(0.0f, c->minControlSize), cl, depth);
     layout.canvases_.push_back(std::move(cl));
   }
   return layout;
 }
 
-void UiLayout::Walk(SceneObject& o, const Rect& parent, float scale, CanvasLayout& out, int& depth) {
+void UiLayout::Walk(SceneObject& o, const Rect& parent, float scale, float minControl, CanvasLayout& out, int& depth) {
   if (!o.activeInHierarchy()) return;
   Rect rect = parent;
   if (auto* r = o.GetComponent<bw::UiRect>(); r && r->enabled()) rect = r->Resolve(parent, scale);
@@ -207,6 +207,17 @@ void UiLayout::Walk(SceneObject& o, const Rect& parent, float scale, CanvasLayou
   auto* fill = o.GetComponent<FillImage>();
   auto* label = o.GetComponent<Label>();
   auto* button = o.GetComponent<Button>();
+  if (button && button->enabled()) {
+    // However small the window, a button stays big enough for a thumb.
+    if (rect.w < minControl) {
+      rect.x -= (minControl - rect.w) * 0.5f;
+      rect.w = minControl;
+    }
+    if (rect.h < minControl) {
+      rect.y -= (minControl - rect.h) * 0.5f;
+      rect.h = minControl;
+    }
+  }
   if ((image && image->enabled()) || (fill && fill->enabled()) || (label && label->enabled()) ||
       (button && button->enabled())) {
     UiElement e;
@@ -222,7 +233,7 @@ void UiLayout::Walk(SceneObject& o, const Rect& parent, float scale, CanvasLayou
   }
   for (const auto& child : o.children()) {
     if (child->GetComponent<Canvas>()) continue;  // a nested canvas lays itself out
-    Walk(*child, rect, scale, out, depth);
+    Walk(*child, rect, scale, minControl, out, depth);
   }
 }
 

@@ -65,7 +65,7 @@ class UiLayout {
   void Draw(UiDrawList& underlay, UiDrawList& overlay, const TextMeasure& measure) const;
 
  private:
-  void Walk(SceneObject& o, const Rect& parent, float scale, CanvasLayout& out, int& depth);
+  void Walk(SceneObject& o, const Rect& parent, float scale, float minControl, CanvasLayout& out, int& depth);
   std::vector<CanvasLayout> canvases_;
   int width_ = 0, height_ = 0;
 };

@@ -22,7 +22,7 @@ class Button : public Component {
 
   CallBinding onClick;
   bool interactable = true;
-  Vec3 color{0.15f, 0.45f, 0.25f};
+  Vec3 color{0.13f, 0.40f, 0.22f};
   Vec3 pressedColor{0.1f, 0.3f, 0.15f};
   Vec3 disabledColor{0.35f, 0.35f, 0.35f};
   // A key that presses the button from the keyboard ("Escape", "Return"; SDL key names), empty

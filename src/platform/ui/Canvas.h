@@ -24,6 +24,9 @@ class Canvas : public Component {
   // Layout is authored for this resolution and scaled to the window.
   float referenceWidth = 1280.0f;
   float referenceHeight = 720.0f;
+  // No button is laid out smaller than this, in window pixels (a thumb: about 7 mm, 44 px at
+  // 160 dpi): a smaller one grows about its centre. 0 turns the rule off.
+  float minControlSize = 44.0f;
 };
 
 }  // namespace bw

@@ -27,6 +27,11 @@ class UiRect : public Component {
   Vec3 anchorMax{1.0f, 1.0f, 0.0f};
   Vec3 offsetMin{0.0f};
   Vec3 offsetMax{0.0f};
+  // Bands kept free at the top and bottom of the parent, in window pixels (not scaled with the
+  // canvas): the room the phone's adverts take, so what this element holds stays clear of them
+  // at every window size.
+  float reserveTop = 0.0f;
+  float reserveBottom = 0.0f;
 };
 
 }  // namespace bw

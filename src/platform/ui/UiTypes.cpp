@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/LoadingProgress.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiTypes.h"
 
@@ -18,7 +19,8 @@ void Canvas::Register(TypeRegistry& r) {
       .Field("planeDistance", &Canvas::planeDistance)
       .Field("sortOrder", &Canvas::sortOrder)
       .Field("referenceWidth", &Canvas::referenceWidth)
-      .Field("referenceHeight", &Canvas::referenceHeight);
+      .Field("referenceHeight", &Canvas::referenceHeight)
+      .Field("minControlSize", &Canvas::minControlSize);
 }
 
 void UiRect::Register(TypeRegistry& r) {
@@ -26,10 +28,18 @@ void UiRect::Register(TypeRegistry& r) {
       .Field("anchorMin", &UiRect::anchorMin)
       .Field("anchorMax", &UiRect::anchorMax)
       .Field("offsetMin", &UiRect::offsetMin)
-      .Field("offsetMax", &UiRect::offsetMax);
+      .Field("offsetMax", &UiRect::offsetMax)
+      .Field("reserveTop", &UiRect::reserveTop)
+      .Field("reserveBottom", &UiRect::reserveBottom);
 }
 
-Rect UiRect::Resolve(const Rect& p, float scale) const {
+Rect UiRect::Resolve(const Rect& outer, float scale) const {
+  Rect p = outer;
+  const float keep = std::max(0.0f, reserveTop) + std::max(0.0f, reserveBottom);
+  if (keep > 0.0f) {
+    p.y += std::max(0.0f, reserveBottom);
+    p.h = std::max(0.0f, p.h - keep);
+  }
   const float x0 = p.x + p.w * anchorMin.x + offsetMin.x * scale;
   const float y0 = p.y + p.h * anchorMin.y + offsetMin.y * scale;
   const float x1 = p.x + p.w * anchorMax.x + offsetMax.x * scale;
@@ -103,6 +113,7 @@ void Button::OnUpdate() {
 
 void RegisterUiTypes(TypeRegistry& r) {
   Canvas::Register(r);
+  LoadingProgress::Register(r);
   UiRect::Register(r);
   Image::Register(r);
   FillImage::Register(r);

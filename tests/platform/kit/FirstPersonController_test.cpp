@@ -133,5 +133,23 @@ TEST_F(FirstPersonControllerTest, FootstepsFollowTheWalkInRealTime) {
   EXPECT_EQ(sounds.oneShots.size(), 3u);
 }
 
+TEST_F(FirstPersonControllerTest, LookSlowsDownWithTheScopeAndCanBeInverted) {
+  Player({0, 0, 0}, 2);
+  Frames(1);
+  const float normalFov = camera->fieldOfView;
+  const struct { float fov; bool invert; } cases[] = {{normalFov, false}, {normalFov / 3, false}, {normalFov, true}};
+  for (const auto& c : cases) {
+    camera->fieldOfView = c.fov;
+    controller->invertY = c.invert;
+    controller->SetLook(0, 0);
+    kit::PlayerInput::Current().lookDX = 10;
+    kit::PlayerInput::Current().lookDY = 5;
+    Frames(1);
+    const float k = std::tan(glm::radians(c.fov) / 2) / std::tan(glm::radians(normalFov) / 2);
+    EXPECT_NEAR(-controller->yaw(), 10 * k, 1e-3f) << c.fov;
+    EXPECT_NEAR(controller->pitch(), (c.invert ? -5 : 5) * k, 1e-3f) << c.fov;
+  }
+}
+
 }  // namespace
 }  // namespace bw

@@ -1,0 +1,52 @@
+// LayoutCheck: whether the UI on screen now stays usable at every window size the game
+// supports: each button at least a thumb wide and tall, every button and text inside the
+// window and clear of every advert the ads SDK shows at that size, and every text readable
+// against what is drawn behind it. Scripted runs use it through `expect layout-clear`, called
+// on each screen with its adverts up, so the table of sizes below is walked for every screen.
+// Depends on: engine, render UiLayout, ads (visible banners).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/ads/AdPosition.h"
+
+namespace bw {
+
+class Engine;
+class ScenarioRunner;
+
+namespace render {
+class UiLayout;
+}
+
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+
+// Desktop windows from 800x600 to 2560x1440 and two phone screens held upright.
+const std::vector<WindowSize>& SupportedWindowSizes();
+
+// The smallest control a thumb can hit: about 7 mm, 44 px at 160 dpi.
+inline constexpr float kMinControlPixels = 44.0f;
+
+// What is wrong with `layout` (made at its own size) beside the adverts at `ads` (window
+// pixels, top-left origin): one line per fault, naming the object. Empty when all is well.
+std::vector<std::string> CheckLayout(const render::UiLayout& layout, const std::vector<ads::PixelRect>& ads,
+                                     float minControl = kMinControlPixels);
+
+// WCAG contrast ratio of two sRGB colours (1 to 21).
+float ContrastRatio(const glm::vec3& a, const glm::vec3& b);
+// Every text on screen against what is drawn behind it (a button's face, a panel at its
+// opacity, and where nothing opaque is, the 3D world, taken as anything from black to white):
+// one line per text that reads below `minRatio`.
+std::vector<std::string> CheckContrast(const render::UiLayout& layout, float minRatio = 4.5f);
+
+// `expect layout-clear`: CheckLayout at every supported size with the adverts shown now, and
+// CheckContrast once.
+void AddLayoutScenarioCommands(ScenarioRunner& runner);
+
+}  // namespace bw
