@@ -27,6 +27,7 @@
 #include "platform/ads/MobileAds.h"
 #include "platform/analytics/Analytics.h"
 #include "app/Registration.h"
+#include "app/WebHooks.h"
 #include "app/WindowedApp.h"
 #include "platform/render/Window.h"
 #include "platform/engine/Engine.h"
@@ -218,9 +219,16 @@ std::optional<int> Open(Session& s) {
   cfg.assetsDir = s.assets;
   cfg.store = std::move(store);
   if (scripted) cfg.hooks = std::make_unique<RecordingHooks>();
+#ifdef __EMSCRIPTEN__
+  else cfg.hooks = std::make_unique<WebHooks>();
+#else
   else cfg.hooks = std::make_unique<DesktopHooks>();
+#endif
   s.engine = std::make_unique<Engine>(std::move(cfg));
   Engine& engine = *s.engine;
+#ifdef __EMSCRIPTEN__
+  if (!scripted) ReportScreensToPage(engine);
+#endif
   InstallPhysics(engine);
   RegisterAllTypes();
   // Notices run on the app's unscaled clock, so a paused game still lets them expire.

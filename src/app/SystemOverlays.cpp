@@ -3,6 +3,7 @@
 #include "app/SystemOverlays.h"
 
 #include "platform/ads/MobileAds.h"
+#include "platform/android/IntentNames.h"
 #include "platform/android/ShareChooser.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Notices.h"
@@ -32,6 +33,11 @@ SystemOverlays::SystemOverlays(Engine& engine, std::function<void()> clickSound)
   actions_.clickBanner = [this](int index) { ClickBanner(index); };
   actions_.clickSound = std::move(clickSound);
   android::ShareChooser::SetUrlOpener([&engine](const std::string& url) { engine.hooks().OpenURL(url); });
+  // A device with its own share sheet (a phone's browser) shows that instead of the game's.
+  android::ShareChooser::SetSystemSheet([&engine](const android::ChooserRecord& share) {
+    return engine.hooks().ShareText(share.Extra(android::intent::kExtraSubject).value_or(""),
+                                    share.Extra(android::intent::kExtraText).value_or(""));
+  });
 }
 
 const render::OverlayState& SystemOverlays::Update(int width, int height) {

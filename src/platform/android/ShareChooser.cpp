@@ -18,6 +18,7 @@ struct ChooserState {
   std::mutex mutex;
   ChooserListener listener;
   UrlOpener urlOpener;
+  SystemSheet systemSheet;
   std::optional<ChooserRecord> current;
   std::optional<ChooserRecord> lastShared;
   std::vector<std::string> openedTitles;
@@ -52,6 +53,11 @@ void ShareChooser::SetListener(ChooserListener listener) {
 void ShareChooser::SetUrlOpener(UrlOpener opener) {
   std::lock_guard lock(State().mutex);
   State().urlOpener = std::move(opener);
+}
+
+void ShareChooser::SetSystemSheet(SystemSheet sheet) {
+  std::lock_guard lock(State().mutex);
+  State().systemSheet = std::move(sheet);
 }
 
 std::optional<ChooserRecord> ShareChooser::Current() {
@@ -131,6 +137,7 @@ void ShareChooser::ResetForTesting() {
   std::lock_guard lock(state.mutex);
   state.listener = nullptr;
   state.urlOpener = nullptr;
+  state.systemSheet = nullptr;
   state.current.reset();
   state.lastShared.reset();
   state.openedTitles.clear();
@@ -145,11 +152,19 @@ void OpenShareChooser(ChooserRecord record) {
   // no app for them would show.
   if (record.type == "text/plain") record.targets = {ShareChooser::kCopyTarget, ShareChooser::kEmailTarget};
   ChooserListener listener;
+  SystemSheet sheet;
   {
     std::lock_guard lock(State().mutex);
     auto& state = State();
     state.openedTitles.push_back(record.title);
     state.lastShared = record;
+    sheet = state.systemSheet;
+  }
+  // The system sheet runs outside the lock, like listeners and openers.
+  if (sheet && sheet(record)) return;
+  {
+    std::lock_guard lock(State().mutex);
+    auto& state = State();
     state.current = record;  // a new chooser replaces one still open
     listener = state.listener;
   }

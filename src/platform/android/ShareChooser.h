@@ -4,6 +4,8 @@
 // offers the targets that accept the intent's type; for "text/plain" they are
 // "Copy to clipboard" (the SDL clipboard; recorded only when SDL video is not running) and
 // "E-mail" (a mailto: address handed to the URL opener the host sets, never to a shell).
+// Where the device has its own share sheet (a phone's browser), the host hands the share to it
+// instead: the open is recorded as usual, but no in-game chooser is shown.
 // All functions are for the main thread. Depends on the standard library; SDL2 in the .cpp.
 #pragma once
 
@@ -30,6 +32,8 @@ struct ChooserRecord {
 // Called with the record when a chooser opens and with nothing when it closes.
 using ChooserListener = std::function<void(const std::optional<ChooserRecord>& open)>;
 using UrlOpener = std::function<void(const std::string& url)>;
+// Offered every share first; returns true when the system's own sheet took it.
+using SystemSheet = std::function<bool(const ChooserRecord& share)>;
 
 class ShareChooser {
  public:
@@ -38,6 +42,7 @@ class ShareChooser {
 
   static void SetListener(ChooserListener listener);
   static void SetUrlOpener(UrlOpener opener);
+  static void SetSystemSheet(SystemSheet sheet);
 
   // The chooser on screen, if any.
   static std::optional<ChooserRecord> Current();
@@ -55,7 +60,7 @@ class ShareChooser {
   static std::optional<std::string> LastClipboardText();
   static std::optional<std::string> LastEmailUrl();
 
-  // Closes any chooser and forgets records, listener and URL opener.
+  // Closes any chooser and forgets records, listener, URL opener and system sheet.
   static void ResetForTesting();
 };
 

@@ -1,5 +1,5 @@
 // The services a phone or desktop offers the game: audio pause, keeping the screen awake,
-// quitting, opening a web address and internet reachability.
+// quitting, opening a web address, internet reachability and the system's share sheet.
 //
 // The desktop's own (app/DesktopHooks) uses SDL and the network interfaces; RecordingHooks is
 // the override for tests and scripted runs: it records every request and answers reachability
@@ -21,6 +21,13 @@ class PlatformHooks {
   virtual void Quit() = 0;
   virtual void OpenURL(const std::string& url) = 0;
   virtual bool InternetReachable() = 0;
+  // Hands a text share to the system's own share sheet; false when there is none and the
+  // game's chooser should be shown instead (the desktop has none).
+  virtual bool ShareText(const std::string& subject, const std::string& text) {
+    (void)subject;
+    (void)text;
+    return false;
+  }
 
   // Audio registers here to hear pause requests; the engine never depends on audio itself.
   std::function<void(bool)> onAudioPause;

@@ -120,5 +120,26 @@ TEST_F(ShareChooserTest, RecordIsASnapshotAndALaterPutReplacesAnExtra) {
   EXPECT_EQ(ShareChooser::OpenedCount("Share again"), 1u);
 }
 
+TEST_F(ShareChooserTest, SystemSheetTakesTheShareOrLeavesItToTheChooser) {
+  std::vector<std::string> offered;
+  bool take = true;
+  ShareChooser::SetSystemSheet([&](const ChooserRecord& share) {
+    offered.push_back(share.Extra(kText).value_or(""));
+    return take;
+  });
+  Share("text/plain", "Brackwold", "taken by the system", "Share Via");
+  EXPECT_FALSE(ShareChooser::Current().has_value());  // no in-game chooser over the system's
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_EQ(ShareChooser::OpenedCount("Share Via"), 1u);
+  EXPECT_EQ(ShareChooser::LastSharedExtra(kText), "taken by the system");
+
+  take = false;  // a browser without a share sheet declines
+  Share("text/plain", "Brackwold", "left to the game", "Share Via");
+  ASSERT_TRUE(ShareChooser::Current().has_value());
+  EXPECT_EQ(ShareChooser::Current()->targets, (std::vector<std::string>{"Copy to clipboard", "E-mail"}));
+  EXPECT_EQ(offered, (std::vector<std::string>{"taken by the system", "left to the game"}));
+  EXPECT_EQ(ShareChooser::OpenedCount("Share Via"), 2u);
+}
+
 }  // namespace
 }  // namespace bw::android

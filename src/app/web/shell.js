@@ -1,0 +1,494 @@
+// The page side of the browser build. It checks what the game needs before loading it (WebGL2,
+// the asset pack whole and undamaged), keeps the canvas filling the screen, asks for landscape,
+// offers full screen, starts sound on the first tap, and turns every fault the player can meet
+// (no WebGL2, a missing or damaged pack, lost graphics, storage the browser refuses, a crash)
+// into plain words on the page. The game's web hooks reach the browser through `BrackwoldPage`
+// (links, sharing, online state, keeping the screen awake); the checks in tests/web read it too.
+// Depends on: brackwold.js, brackwold.wasm and brackwold.data next to this page.
+(function () {
+  'use strict';
+
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('canvas');
+  const params = new URLSearchParams(location.search);
+  const DATA = 'brackwold.data';
+  const SCENARIO_DIR = '/tests/scenarios/';
+
+  // A page address like ?scenario=boot/splash_to_menu.scn runs that scripted play-through
+  // instead of the game; only plain relative names inside the packed scenario folder are taken.
+  const scenarioName = params.get('scenario');
+  const scenarioOk = scenarioName !== null && /^[A-Za-z0-9_\-/]+\.scn$/.test(scenarioName) &&
+    !scenarioName.split('/').some((part) => part === '' || part === '.' || part === '..');
+  const scripted = scenarioName !== null;
+
+  // ---- What the page tells the player ----
+
+  let fatal = false;
+  let toastTimer = 0;
+
+  function showNotice(title, text, reload) {
+    fatal = true;
+    $('notice-title').textContent = title;
+    $('notice-text').textContent = text;
+    $('notice-reload').hidden = !reload;
+    $('notice').hidden = false;
+    $('loading').hidden = true;
+    page.notice = { title, text };
+    console.log('notice: ' + title + ' ' + text);
+  }
+
+  function showToast(text, seconds) {
+    const el = $('toast');
+    el.textContent = text;
+    el.hidden = false;
+    clearTimeout(toastTimer);
+    if (seconds) toastTimer = setTimeout(() => { el.hidden = true; }, seconds * 1000);
+    page.toasts.push(text);
+    console.log('toast: ' + text);
+  }
+
+  $('notice-reload').addEventListener('click', () => location.reload());
+
+  const KEPT = 'Your saved progress is kept.';
+  const faults = {
+    webgl2: ['This browser cannot show the game',
+      'Brackwold draws its forest with WebGL 2, which this browser does not offer or has switched ' +
+      'off. Open the game in an up-to-date Chrome, Firefox, Safari or Edge; on a computer, check ' +
+      'that hardware acceleration is switched on in the browser\'s settings.', false],
+    'other-tab': ['Brackwold is open in another tab',
+      'The game is already running in another tab or window of this browser, and two games ' +
+      'saving at once could spoil each other\'s progress. Play on in the other tab, or close it ' +
+      'and reload this page. ' + KEPT, true],
+    lost: ['The game\'s graphics were lost',
+      'The browser took the graphics away from the game, as it may when the device is short of ' +
+      'memory or its graphics driver restarts. ' + KEPT + ' Reload the page to play on.', true],
+  };
+
+  // Faults raised by the game's own code and by the save layer. `storage` faults keep the game
+  // running (the player can still play, the page says saving does not work); the rest stop it.
+  function fault(kind, text) {
+    if (kind === 'storage') {
+      page.storageFault = text;
+      showToast(text, 0);
+      return;
+    }
+    if (fatal) return;
+    if (faults[kind]) showNotice(faults[kind][0], text || faults[kind][1], faults[kind][2]);
+    else showNotice('The game stopped', text + ' ' + KEPT + ' Reload the page to start again.', true);
+  }
+
+  // ---- The hooks the game calls (src/app/WebHooks.cpp) and what the checks read ----
+
+  const page = window.BrackwoldPage = {
+    scripted,
+    lines: [],            // everything the program printed, in order
+    toasts: [],
+    notice: null,
+    storageFault: null,
+    verdict: null,        // 'PASS' or 'FAIL' once a scripted run has ended
+    scene: '',            // the scene on screen, reported by the game each time it changes
+    shown: [],            // active objects under the scene's canvas ("MainPanel/SoundBar/Mute"), ditto
+    navigationStart: 0,
+    firstFrameAt: 0,      // ms since navigation at which the game's first frame was drawn
+    sceneDrawnAt: {},     // scene name -> ms since navigation of its first drawn frame
+    opened: [],           // addresses handed to the browser
+    shared: [],
+    online: navigator.onLine,
+    fault,
+    toast: (text, seconds) => showToast(text, seconds === undefined ? 6 : seconds),
+
+    // Opens an address in a new tab, without giving the new page a hold on this one. Only web
+    // and mail addresses are opened; anything else (javascript:, data:, file:) is refused.
+    openUrl(url) {
+      let parsed;
+      try { parsed = new URL(url); } catch (e) { return false; }
+      if (!['http:', 'https:', 'mailto:'].includes(parsed.protocol)) return false;
+      page.opened.push(parsed.href);
+      // With noopener the browser hands back no window even when it opened the tab, so a
+      // blocked pop-up cannot be told from an opened one; there is nothing more to check.
+      window.open(parsed.href, '_blank', 'noopener,noreferrer');
+      return true;
+    },
+
+    // The browser's own share sheet where it has one; false lets the game show its chooser.
+    share(subject, text) {
+      if (!navigator.share) return false;
+      const data = { title: subject, text };
+      try {
+        if (navigator.canShare && !navigator.canShare(data)) return false;
+      } catch (e) {
+        return false;
+      }
+      page.shared.push(data);
+      navigator.share(data).catch((e) => {
+        if (e && e.name === 'AbortError') return;  // the player closed the sheet
+        showToast('Sharing did not work here. The link to share is ' + text, 8);
+      });
+      return true;
+    },
+
+    // Keeps the screen on during a hunt where the browser allows it (Screen Wake Lock).
+    wakeLock: null,
+    wantAwake: false,
+    keepAwake(on) {
+      page.wantAwake = on;
+      if (!on) {
+        if (page.wakeLock) page.wakeLock.release().catch(() => {});
+        page.wakeLock = null;
+        return;
+      }
+      if (page.wakeLock || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+      navigator.wakeLock.request('screen').then((lock) => {
+        page.wakeLock = lock;
+        lock.addEventListener('release', () => { if (page.wakeLock === lock) page.wakeLock = null; });
+        if (!page.wantAwake) page.keepAwake(false);
+      }).catch(() => {});
+    },
+
+    // Called by the save layer after each flush to IndexedDB, and after the first presented
+    // frame; the page keeps the times for the checks.
+    savedAt: 0,
+    saved() { page.savedAt = performance.now(); },
+    presentedAt: 0,
+    firstFrame() { if (!page.presentedAt) page.presentedAt = performance.now(); },
+
+    // Called by the game each time the scene or what is shown on its canvas changes.
+    sceneChanged(scene, shown) {
+      page.scene = scene;
+      page.shown = shown ? shown.split('\n').filter(Boolean) : [];
+      pendingScene = scene;
+    },
+
+    // The player quit from the game's menu: a tab cannot close itself, so say what happened.
+    quit() {
+      if (scripted) return;
+      showNotice('Brackwold has closed', 'You left the game. ' + KEPT + ' Reload the page to play again.', true);
+    },
+  };
+
+  // ---- Online state: the browser's own answer ----
+
+  window.addEventListener('online', () => { page.online = true; });
+  window.addEventListener('offline', () => { page.online = false; });
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible' && page.wantAwake) page.keepAwake(true);
+  });
+
+  // ---- Landscape, full screen, the canvas size ----
+
+  const portrait = matchMedia('(orientation: portrait)');
+  const touchFirst = matchMedia('(pointer: coarse)');
+  function updateRotate() {
+    $('rotate').hidden = scripted || !(portrait.matches && touchFirst.matches);
+  }
+  portrait.addEventListener('change', updateRotate);
+  touchFirst.addEventListener('change', updateRotate);
+  updateRotate();
+
+  const root = document.documentElement;
+  const fsButton = $('fullscreen');
+  const fsEnabled = document.fullscreenEnabled || document.webkitFullscreenEnabled;
+  function fullscreenElement() { return document.fullscreenElement || document.webkitFullscreenElement; }
+  function updateFullscreenButton() { fsButton.hidden = scripted || !fsEnabled || !!fullscreenElement(); }
+  fsButton.addEventListener('click', () => {
+    const request = root.requestFullscreen || root.webkitRequestFullscreen;
+    if (!request) return;
+    Promise.resolve(request.call(root, { navigationUI: 'hide' })).then(() => {
+      // Phones let a full-screen page hold landscape; elsewhere the lock is refused, harmlessly.
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+    }).catch(() => {});
+  });
+  document.addEventListener('fullscreenchange', updateFullscreenButton);
+  document.addEventListener('webkitfullscreenchange', updateFullscreenButton);
+  updateFullscreenButton();
+
+  // SDL follows the window's resize event; a change of device pixel ratio alone (zoom, a move
+  // to another screen) fires none everywhere, so the page raises one for it.
+  function watchPixelRatio() {
+    const q = matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
+    q.addEventListener('change', () => {
+      window.dispatchEvent(new Event('resize'));
+      watchPixelRatio();
+    }, { once: true });
+  }
+  watchPixelRatio();
+
+  // The long-press menu and the double-tap zoom would steal touches from the game.
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  document.addEventListener('gesturestart', (e) => e.preventDefault());
+
+  // ---- Sound starts on the first tap: browsers keep audio suspended until a gesture ----
+
+  function resumeAudio() {
+    const sdl = window.Module && window.Module.SDL2;
+    const ctx = sdl && sdl.audioContext;
+    if (ctx && ctx.state === 'suspended') ctx.resume().catch(() => {});
+  }
+  for (const type of ['pointerdown', 'touchend', 'mousedown', 'keydown']) {
+    document.addEventListener(type, resumeAudio, { capture: true, passive: true });
+  }
+
+  // ---- Lost graphics ----
+
+  canvas.addEventListener('webglcontextlost', (e) => {
+    // The renderer does not rebuild its buffers and textures, so a restored context would draw
+    // nothing; the loop stops and the page asks for a reload. Saves are already on disk: every
+    // durable write is flushed as it happens.
+    e.preventDefault();
+    if (window.Module && window.Module.pauseMainLoop) {
+      try { window.Module.pauseMainLoop(); } catch (err) { /* the loop may not have started */ }
+    }
+    fault('lost');
+  }, false);
+
+  // ---- Frames: when the first one, and each scene's first one, were drawn ----
+
+  // The game draws inside requestAnimationFrame callbacks; a callback that issued a draw call is
+  // a drawn frame. The draw calls are watched only until the first frame, then unwrapped.
+  let drewSinceFrame = false;
+  let pendingScene = '';
+  const gl2 = window.WebGL2RenderingContext && window.WebGL2RenderingContext.prototype;
+  const wrapped = {};
+  if (gl2) {
+    for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced']) {
+      const original = gl2[name];
+      if (typeof original !== 'function') continue;
+      wrapped[name] = original;
+      gl2[name] = function () { drewSinceFrame = true; return original.apply(this, arguments); };
+    }
+  }
+  function unwrapDraws() {
+    for (const name in wrapped) gl2[name] = wrapped[name];
+  }
+  const nativeRaf = window.requestAnimationFrame.bind(window);
+  let frames = 0;
+  window.requestAnimationFrame = function (callback) {
+    return nativeRaf(function (t) {
+      callback(t);
+      frames++;
+      if (!page.firstFrameAt && drewSinceFrame) {
+        page.firstFrameAt = performance.now();
+        unwrapDraws();
+        $('loading').hidden = true;
+        console.log('first frame drawn at ' + Math.round(page.firstFrameAt) + ' ms');
+      }
+      if (page.firstFrameAt && pendingScene) {
+        if (!(pendingScene in page.sceneDrawnAt)) {
+          page.sceneDrawnAt[pendingScene] = performance.now();
+          console.log('scene ' + pendingScene + ' drawn at ' + Math.round(page.sceneDrawnAt[pendingScene]) + ' ms');
+        }
+        pendingScene = '';
+      }
+    });
+  };
+  page.frameCount = () => frames;
+
+  // ---- Crashes and aborts ----
+
+  function onFault(message) {
+    if (fatal) return;
+    // The runtime's "unwind" is how the browser's loop takes over from main: no fault.
+    if (message === 'unwind' || /\bunwind\b/.test(String(message)) && String(message).length < 40) return;
+    fault('crash', 'Something went wrong inside the game (' + String(message).slice(0, 200) + ').');
+  }
+  window.addEventListener('error', (e) => onFault(e.message || (e.error && e.error.message) || 'unknown error'));
+  window.addEventListener('unhandledrejection', (e) => onFault((e.reason && e.reason.message) || e.reason || 'unknown error'));
+
+  // ---- Storage: say at once when the browser refuses IndexedDB (private windows, policies) ----
+
+  function probeStorage() {
+    const refuse = () => {
+      fault('storage', 'This browser window does not let the game save (private browsing, or site ' +
+        'data switched off). You can play, but coins, levels and rifles will be gone when the page closes.');
+    };
+    let db;
+    try {
+      db = window.indexedDB;
+    } catch (e) {
+      db = null;
+    }
+    if (!db) { refuse(); return; }
+    let req;
+    try {
+      req = db.open('brackwold-probe');
+    } catch (e) {
+      refuse();
+      return;
+    }
+    req.onerror = (e) => { e.preventDefault(); refuse(); };
+    req.onsuccess = () => { try { req.result.close(); } catch (e) { /* closed already */ } };
+  }
+
+  // ---- Loading ----
+
+  function progress(fraction, text) {
+    $('loading-fill').style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + '%';
+    if (text) $('loading-text').textContent = text;
+  }
+
+  function hasWebGL2() {
+    try {
+      const probe = document.createElement('canvas');
+      const gl = probe.getContext('webgl2');
+      if (!gl) return false;
+      const lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  async function hex(buffer) {
+    const digest = await crypto.subtle.digest('SHA-256', buffer);
+    return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
+  }
+
+  const damaged = (why) => ['The game\'s files are damaged',
+    'The game data (' + DATA + ') arrived ' + why + '. Reload the page to download it again; ' +
+    'if this keeps happening, clear this site\'s cached files. ' + KEPT, true];
+
+  // Downloads the asset pack with progress, and checks it against its recorded digest when the
+  // build wrote one, so a cut-off or corrupted download is named instead of crashing later.
+  async function fetchPack() {
+    let response;
+    try {
+      response = await fetch(DATA, { cache: 'no-cache' });
+    } catch (e) {
+      return ['The game\'s files did not load',
+        'The game data (' + DATA + ') could not be downloaded: ' + e.message + '. Check the connection and reload the page. ' + KEPT, true];
+    }
+    if (!response.ok) {
+      return ['The game\'s files did not load',
+        'The game data (' + DATA + ') is missing on the server (HTTP ' + response.status + '). ' +
+        'Reload the page in a moment; if it stays missing, the game was put on this site incompletely. ' + KEPT, true];
+    }
+    const total = Number(response.headers.get('content-length')) || 0;
+    const chunks = [];
+    let got = 0;
+    const reader = response.body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      got += value.length;
+      if (total) progress(0.1 + 0.8 * got / total, 'Loading the forest…');
+    }
+    const bytes = new Uint8Array(got);
+    let at = 0;
+    for (const c of chunks) { bytes.set(c, at); at += c.length; }
+    let expected = null;
+    try {
+      const r = await fetch(DATA + '.sha256', { cache: 'no-cache' });
+      if (r.ok) expected = (await r.text()).trim().split(/\s+/)[0].toLowerCase();
+    } catch (e) {
+      expected = null;
+    }
+    if (expected && crypto.subtle) {
+      const actual = await hex(bytes.buffer);
+      if (actual !== expected) return damaged('changed on the way (its checksum does not match)');
+    }
+    return bytes.buffer;
+  }
+
+  function programArguments() {
+    const args = [];
+    if (scripted) args.push('--scenario', SCENARIO_DIR + scenarioName);
+    // Other options pass through by name (?scene=GamePlay&level=20&rifle=3); the game checks
+    // them and says what is wrong with a bad one.
+    for (const [key, value] of params) {
+      if (key === 'scenario' || !/^[a-z][a-z-]*$/.test(key)) continue;
+      args.push('--' + key);
+      if (value !== '') args.push(value);
+    }
+    return args;
+  }
+
+  function onPrint(text) {
+    page.lines.push(text);
+    console.log(text);
+    if (!scripted) return;
+    const v = $('verdict');
+    v.hidden = false;
+    v.textContent += text + '\n';
+    if (/: all \d+ expectations? holds?$/.test(text)) finishScenario('PASS');
+    else if (/^line \d+: /.test(text)) finishScenario('FAIL');
+  }
+
+  function finishScenario(verdict) {
+    if (page.verdict) return;
+    page.verdict = verdict;
+    console.log('VERDICT ' + verdict + ' ' + scenarioName);
+    $('verdict').textContent += 'VERDICT ' + verdict + '\n';
+  }
+
+  async function start() {
+    page.navigationStart = performance.timeOrigin;
+    if (scripted && !scenarioOk) {
+      showNotice('No such scenario', 'The page address names the scenario "' + scenarioName +
+        '", which is not a plain relative name of a .scn file under tests/scenarios.', false);
+      page.verdict = 'FAIL';
+      console.log('VERDICT FAIL bad scenario name');
+      return;
+    }
+    // Scripted runs draw nothing, so they need no WebGL2.
+    if (!scripted && !hasWebGL2()) {
+      fault('webgl2');
+      return;
+    }
+    probeStorage();
+    progress(0.05, 'Loading…');
+    const pack = await fetchPack();
+    if (Array.isArray(pack)) {
+      showNotice(pack[0], pack[1], pack[2]);
+      if (scripted) finishScenario('FAIL');
+      return;
+    }
+    progress(0.92, 'Starting…');
+
+    window.Module = {
+      canvas,
+      arguments: programArguments(),
+      print: onPrint,
+      printErr(text) {
+        page.lines.push(text);
+        console.warn(text);
+        if (scripted) {
+          onPrint(text);
+          return;
+        }
+        // The program's own start-up failures, which end it before a frame is drawn.
+        if (/cannot open the game window/.test(text)) fault('webgl2');
+        else if (/no game data here/.test(text)) showNotice(...damaged('without the game\'s scenes in it'));
+      },
+      // The pack was fetched and checked above; the loader takes it from here. A size other
+      // than the one the build recorded means a damaged pack.
+      getPreloadedPackage(name, size) {
+        if (!name.endsWith(DATA)) return null;
+        if (pack.byteLength !== size) {
+          const d = damaged('cut short or padded (' + pack.byteLength + ' bytes where ' + size + ' were expected)');
+          showNotice(d[0], d[1], d[2]);
+          if (scripted) finishScenario('FAIL');
+          throw new Error('damaged asset pack');
+        }
+        return pack;
+      },
+      setStatus() {},
+      onAbort(what) {
+        onFault(what || 'the program stopped');
+      },
+      onExit(code) {
+        page.exitCode = code;
+        if (scripted) finishScenario(code === 0 ? 'PASS' : 'FAIL');
+      },
+    };
+
+    const script = document.createElement('script');
+    script.src = 'brackwold.js';
+    script.onerror = () => showNotice('The game\'s files did not load',
+      'The game program (brackwold.js) could not be downloaded. Check the connection and reload the page. ' + KEPT, true);
+    document.body.appendChild(script);
+  }
+
+  start();
+})();

@@ -1,0 +1,105 @@
+// Browser figures of the web build, measured in headless Chromium (software WebGL2):
+//   start   navigation to the game's first drawn frame and to its first drawn menu frame,
+//           beside the first drawn frame of a trivial SDL2 + WebGL2 page served the same way;
+//           runs alternate between the two pages and the medians are reported
+//   hunt    animation frames per second over a stretch of a level-20 hunt at 1280x720
+//   memory  the tab's memory after that hunt: the renderer process (wasm heap, JS) and the GPU
+//           process (textures and buffers), resident sizes from /proc
+// Prints one "name value unit" line per figure. Usage: node bench.mjs GAME_DIR BASELINE_DIR [RUNS]
+import { readFileSync } from 'node:fs';
+import { launchBrowser, openPage, sleep, waitInPage, waitScene } from './browser.mjs';
+import { startServer } from './serve.mjs';
+
+const [gameDir, baselineDir] = process.argv.slice(2, 4);
+const runs = Number(process.argv[4] || 5);
+if (!gameDir || !baselineDir) {
+  console.error('usage: node bench.mjs GAME_DIR BASELINE_DIR [RUNS]');
+  process.exit(2);
+}
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+const game = await startServer(gameDir, 0);
+const baseline = await startServer(baselineDir, 0);
+const url = (server, q = '') => 'http://127.0.0.1:' + server.address().port + '/' + q;
+
+function rssKb(pid) {
+  try {
+    const m = /VmRSS:\s+(\d+) kB/.exec(readFileSync('/proc/' + pid + '/status', 'utf8'));
+    return m ? Number(m[1]) : 0;
+  } catch (e) {
+    return 0;
+  }
+}
+
+const browser = await launchBrowser();
+try {
+  // Start-up: a fresh browser context each run, so nothing is cached between runs.
+  const base = [], first = [], menu = [];
+  for (let i = 0; i < runs; i++) {
+    {
+      const ctx = await browser.createBrowserContext();
+      const page = await openPage(ctx, url(baseline));
+      await waitInPage(page, 'the baseline frame', 60, () => window.BrackwoldPage.firstFrameAt > 0);
+      base.push(await page.evaluate(() => window.BrackwoldPage.firstFrameAt));
+      await ctx.close();
+    }
+    {
+      const ctx = await browser.createBrowserContext();
+      const page = await openPage(ctx, url(game));
+      await waitScene(page, 'MainMenu', 120);
+      const t = await page.evaluate(() => [window.BrackwoldPage.firstFrameAt, window.BrackwoldPage.sceneDrawnAt.MainMenu]);
+      first.push(t[0]);
+      menu.push(t[1]);
+      await ctx.close();
+    }
+  }
+  const b = median(base), f = median(first), m = median(menu);
+  console.log('start_baseline_first_frame ' + b.toFixed(0) + ' ms');
+  console.log('start_game_first_frame ' + f.toFixed(0) + ' ms (' + (f / b).toFixed(2) + 'x the baseline)');
+  console.log('start_game_first_menu_frame ' + m.toFixed(0) + ' ms (' + (m / b).toFixed(2) + 'x; the splash holds 3.5 s by design)');
+  console.log('start_game_menu_less_splash_hold ' + (m - 3500).toFixed(0) + ' ms (' + ((m - 3500) / b).toFixed(2) + 'x)');
+
+  // What Chromium itself costs for a page that draws: the baseline page's memory, for scale.
+  const memory = async () => {
+    const session = await browser.target().createCDPSession();
+    const { processInfo } = await session.send('SystemInfo.getProcessInfo');
+    await session.detach();
+    const top = (type) => Math.max(0, ...processInfo.filter((p) => p.type === type).map((p) => rssKb(p.id)));
+    return [top('renderer'), top('GPU')];
+  };
+  {
+    const ctx = await browser.createBrowserContext();
+    const page = await openPage(ctx, url(baseline));
+    await waitInPage(page, 'the baseline frame', 60, () => window.BrackwoldPage.firstFrameAt > 0);
+    await sleep(2000);
+    const [r, g] = await memory();
+    console.log('memory_baseline_page renderer ' + (r / 1024).toFixed(0) + ' MB, GPU process ' + (g / 1024).toFixed(0) + ' MB');
+    await ctx.close();
+  }
+
+  // The hunt: level 20, 1280x720, frames counted by the page over 10 s after a settling time.
+  const ctx = await browser.createBrowserContext();
+  const page = await openPage(ctx, url(game, '?scene=GamePlay&level=20&rifle=6'));
+  await waitScene(page, 'GamePlay', 120);
+  await sleep(3000);
+  const c0 = await page.evaluate(() => [window.BrackwoldPage.frameCount(), performance.now()]);
+  await sleep(10000);
+  const c1 = await page.evaluate(() => [window.BrackwoldPage.frameCount(), performance.now()]);
+  const fps = (c1[0] - c0[0]) / ((c1[1] - c0[1]) / 1000);
+  const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  console.log('hunt_level20_fps ' + fps.toFixed(1) + ' frames/s at ' + size.join('x'));
+
+  const [renderer, gpu] = await memory();
+  const heap = await page.evaluate(() => (window.Module && window.Module.HEAP8 ? window.Module.HEAP8.length : 0));
+  const js = await page.metrics();
+  console.log('memory_after_hunt_renderer ' + (renderer / 1024).toFixed(0) + ' MB');
+  console.log('memory_after_hunt_gpu_process ' + (gpu / 1024).toFixed(0) + ' MB');
+  console.log('memory_after_hunt_total ' + ((renderer + gpu) / 1024).toFixed(0) + ' MB');
+  console.log('memory_wasm_heap ' + (heap / 1048576).toFixed(0) + ' MB');
+  console.log('memory_js_heap_used ' + (js.JSHeapUsedSize / 1048576).toFixed(0) + ' MB');
+  await ctx.close();
+} finally {
+  await browser.close();
+  game.close();
+  baseline.close();
+}
