@@ -1,7 +1,9 @@
 # Brackwold: the two commands of the README, and the rest of the developer's verbs.
 #   make play   install what is missing, build, and run the game
-#   make test   install what is missing, build twice (plain and sanitized), run every test,
-#               then build the browser build and run its tests (wasm under node)
+#   make test   install what is missing, build twice (plain and sanitized) with warnings as
+#               errors, run every test, then build the browser build and run its tests
+#               (wasm under node)
+#   make format-check   check that the lines changed since main follow .clang-format
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -12,7 +14,7 @@ WEB_CMAKE_FLAGS ?=
 # Debian's emcc finds its JS optimiser's modules only here.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: play test build deps bench fuzz screenshots clean web web-configure web-serve web-test
+.PHONY: play test build deps bench fuzz screenshots clean format-check web web-configure web-serve web-test
 
 deps:
 	@tools/install-deps.sh
@@ -26,9 +28,12 @@ build: deps $(BUILD)/CMakeCache.txt
 play: build
 	./$(BUILD)/brackwold $(ARGS)
 
-test: build
+# Both passes treat warnings as errors, whatever an earlier configure of the folder said.
+test: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBW_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON -DBW_BENCH=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON -DBW_BENCH=OFF -DBW_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 	$(MAKE) web-test
@@ -68,6 +73,9 @@ screenshots: build
 	  LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" ./$(BUILD)/brackwold --scenario $$s --screenshot $(BUILD)/screenshots || exit 1; \
 	done
 	@ls $(BUILD)/screenshots
+
+format-check:
+	@tools/check-format.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB_BUILD)

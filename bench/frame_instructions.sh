@@ -2,7 +2,8 @@
 # Instructions per drawn frame of a level's timedemo, counted by callgrind: the game's own work
 # and the software rasteriser's, on every thread. Unlike frame rates on a shared machine, the
 # count repeats to a fraction of a percent, so it shows what a change to drawing costs. Two runs
-# of different lengths share the same start-up, so their difference is the frames alone.
+# of different lengths share the same start-up, so their difference is the frames alone: each
+# starts from an empty data folder (no stored GPU programs) and draws at full resolution.
 # Usage: bench/frame_instructions.sh [BRACKWOLD] [LEVEL] [FRAMES]   (about two minutes)
 set -euo pipefail
 game="${1:-build/brackwold}"
@@ -19,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 count() {
   xvfb-run -a -s "-screen 0 1280x720x24" valgrind --tool=callgrind --smc-check=all-non-file \
     --callgrind-out-file="$work/cg.$1.%p" "$game" --scene GamePlay --level "$level" --rifle 0 \
-    --timedemo "$1" >/dev/null 2>&1
+    --timedemo "$1" --render-scale 1 --data-dir "$(mktemp -d -p "$work")" >/dev/null 2>&1
   # %p keeps a forked child from overwriting the game's file; the game's own is the largest.
   local file
   file="$(ls -S "$work"/cg."$1".* | head -n 1)"

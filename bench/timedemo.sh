@@ -2,19 +2,22 @@
 # Whole-process measurements of the desktop game under a virtual display with Mesa's llvmpipe
 # on two threads: timedemo frame rate of the busiest level at 1280x720, cold start to the first
 # presented splash frame, and peak memory of a hunt.
-# Usage: bench/timedemo.sh [BRACKWOLD] [FRAMES] [LEVEL]
+# Usage: bench/timedemo.sh [BRACKWOLD] [FRAMES] [LEVEL] [WIDTHxHEIGHT]
+# The world's drawing scale is chosen from the frame time unless RENDER_SCALE (auto or 0-1) is set.
 set -euo pipefail
 game="${1:-build/brackwold}"
 frames="${2:-600}"
 level="${3:-20}"
+size="${4:-1280x720}"
 export LP_NUM_THREADS=2
-xvfb=(xvfb-run -a -s "-screen 0 1280x720x24")
+xvfb=(xvfb-run -a -s "-screen 0 ${size}x24")
 command -v xvfb-run >/dev/null || { echo "xvfb-run is needed (apt-get install xvfb)"; exit 1; }
 
-echo "== timedemo: level $level, $frames frames, 1280x720, llvmpipe, LP_NUM_THREADS=2"
+echo "== timedemo: level $level, $frames frames, $size, llvmpipe, LP_NUM_THREADS=2"
 out="$(mktemp)"
-"${xvfb[@]}" /usr/bin/time -v "$game" --scene GamePlay --level "$level" --rifle 0 --timedemo "$frames" >"$out" 2>&1 || true
-grep -E "^(last frame|median game|frames )" "$out"
+"${xvfb[@]}" /usr/bin/time -v "$game" --scene GamePlay --level "$level" --rifle 0 --timedemo "$frames" \
+  --window "$size" --render-scale "${RENDER_SCALE:-auto}" >"$out" 2>&1 || true
+grep -E "^(last frame|median game|world drawn|frames )" "$out"
 echo "== peak memory of the hunt"
 grep "Maximum resident set size" "$out" | awk '{printf "peak RSS %.1f MB\n", $6 / 1024}'
 

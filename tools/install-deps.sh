@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev
       libsqlite3-dev nlohmann-json3-dev libglm-dev libstb-dev libgtest-dev libbenchmark-dev
-      xvfb xauth fonts-dejavu-core clang)
+      xvfb xauth fonts-dejavu-core clang clang-format)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

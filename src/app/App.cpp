@@ -259,6 +259,13 @@ std::optional<int> Open(Session& s) {
       // Measured and scripted runs keep their frames unpaced and silent.
       wo.vsync = !scripted && !o.timedemoFrames;
       wo.audio = !scripted && !o.timedemoFrames;
+      // Linked GPU programs are kept in the data folder, beside the saves.
+      if (!scripted) wo.programCacheDir = s.dataDir / "program-cache";
+      if (o.windowWidth) wo.width = *o.windowWidth;
+      if (o.windowHeight) wo.height = *o.windowHeight;
+      // Screenshots must not depend on how busy the machine was: scripted runs draw at full
+      // resolution unless told otherwise.
+      wo.renderScale = o.renderScaleGiven ? o.renderScale : (scripted ? std::optional<float>(1.0f) : std::nullopt);
       s.window = std::make_unique<WindowedApp>(engine, wo);
     } catch (const render::NoDisplayError& e) {
       // The message names the problem and suggests --headless.

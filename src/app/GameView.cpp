@@ -4,21 +4,31 @@
 #include "platform/render/Gl.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/render/ProgramCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 
 namespace bw {
 
-GameView::GameView(Engine& engine, const render::WindowOptions& options) : engine_(engine) {
+GameView::GameView(Engine& engine, const render::WindowOptions& options, const render::RenderScaleSettings& scale,
+                   const std::filesystem::path& programCacheDir)
+    : engine_(engine), scale_(scale) {
   window_ = render::Window::Open(options);
-  renderer_ = std::make_unique<render::Renderer>(render::UiFonts::FromAssets(engine.assetsDir().string()));
+  renderer_ = std::make_unique<render::Renderer>(render::UiFonts::FromAssets(engine.assetsDir().string()),
+                                                 render::ProgramCache::Open(programCacheDir));
+  renderer_->SetWorldScale(scale_.scale());
   scene_ = std::make_unique<render::SceneRenderer>(*renderer_);
 }
 
 GameView::~GameView() = default;
 
 void GameView::Draw(const render::OverlayState& overlays) {
+  // The time from one draw to the next is the whole frame: game, drawing and presenting.
+  const auto now = std::chrono::steady_clock::now();
+  if (lastDraw_ && scale_.AddFrame(std::chrono::duration<float, std::milli>(now - *lastDraw_).count()))
+    renderer_->SetWorldScale(scale_.scale());
+  lastDraw_ = now;
   const glm::ivec2 size = window_->DrawableSize();
   layout_ = scene_->Build(engine_, size.x, size.y, frame_);
   layoutValid_ = true;
@@ -26,7 +36,12 @@ void GameView::Draw(const render::OverlayState& overlays) {
   renderer_->Draw(frame_);
 }
 
-void GameView::Present() { window_->SwapBuffers(); }
+void GameView::Present() {
+  window_->SwapBuffers();
+  // After the first frame is on screen, one program a frame is built ahead of its need.
+  if (presented_) renderer_->PrepareOne();
+  presented_ = true;
+}
 
 void GameView::Finish() { glFinish(); }
 

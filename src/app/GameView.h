@@ -4,12 +4,16 @@
 // Depends on: render (Window, Renderer, SceneRenderer, UiLayout, ScreenOverlays), engine.
 #pragma once
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include <glm/glm.hpp>
 
 #include "platform/render/Image.h"
 #include "platform/render/RenderFrame.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/ScreenOverlays.h"
 #include "platform/render/UiLayout.h"
 
@@ -27,8 +31,11 @@ struct FrameStats;
 
 class GameView {
  public:
-  // Opens the window; throws render::NoDisplayError when there is no display.
-  GameView(Engine& engine, const render::WindowOptions& options);
+  // Opens the window; throws render::NoDisplayError when there is no display. The world is
+  // drawn at the scale `scale` chooses from the time between draws (or fixes).
+  // `programCacheDir` keeps the GPU's linked programs between runs (empty: none).
+  GameView(Engine& engine, const render::WindowOptions& options, const render::RenderScaleSettings& scale = {},
+           const std::filesystem::path& programCacheDir = {});
   ~GameView();
   GameView(const GameView&) = delete;
   GameView& operator=(const GameView&) = delete;
@@ -53,6 +60,7 @@ class GameView {
   glm::ivec2 WindowSize() const;
   render::Window& window() { return *window_; }
   const render::FrameStats& LastStats() const;
+  float worldScale() const { return scale_.scale(); }
 
  private:
   Engine& engine_;
@@ -62,6 +70,9 @@ class GameView {
   render::RenderFrame frame_;
   render::UiLayout layout_;
   bool layoutValid_ = false;
+  render::RenderScale scale_;
+  std::optional<std::chrono::steady_clock::time_point> lastDraw_;
+  bool presented_ = false;
 };
 
 }  // namespace bw

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+
+#include "platform/render/RenderScale.h"
 #include <string>
 
 namespace bw {
@@ -38,6 +40,22 @@ double ToNumber(const std::string& opt, const std::string& v) {
   if (used != v.size() || !std::isfinite(d) || d < 0) throw std::invalid_argument(opt + ": '" + v + "' is not a number of seconds");
   return d;
 }
+// "WIDTHxHEIGHT", each side from 64 to 16384 pixels.
+std::pair<int, int> ToSize(const std::string& opt, const std::string& v) {
+  const std::size_t x = v.find('x');
+  const std::string bad = opt + ": '" + v + "' is not WIDTHxHEIGHT (for example 2400x1080)";
+  if (x == std::string::npos) throw std::invalid_argument(bad);
+  int w = 0, h = 0;
+  try {
+    w = ToInt(opt, v.substr(0, x));
+    h = ToInt(opt, v.substr(x + 1));
+  } catch (const std::invalid_argument&) {
+    throw std::invalid_argument(bad);
+  }
+  if (w < 64 || h < 64 || w > 16384 || h > 16384)
+    throw std::invalid_argument(opt + ": each side must be from 64 to 16384 pixels, got '" + v + "'");
+  return {w, h};
+}
 }  // namespace
 
 const char* Usage() {
@@ -53,6 +71,10 @@ const char* Usage() {
          "  --quit-after SECONDS     headless: stop after SECONDS of real time\n"
          "  --ads-fill on|off        whether the simulated ad network fills requests\n"
          "  --ads-latency SECONDS    load latency of the simulated ad network\n"
+         "  --window WIDTHxHEIGHT    window size in pixels (default 1280x720)\n"
+         "  --render-scale auto|S    draw the 3D world at S (0-1] of the screen's resolution, or\n"
+         "                           choose it from the frame time (auto, the default); the UI\n"
+         "                           always uses the full resolution\n"
          "  --help                   this text\n";
 }
 
@@ -82,6 +104,18 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (v != "on" && v != "off") throw std::invalid_argument("--ads-fill: expected on or off, got '" + v + "'");
       o.adsFill = v == "on";
     } else if (a == "--ads-latency") o.adsLatency = ToNumber(a, value());
+    else if (a == "--window") {
+      const auto [w, h] = ToSize(a, value());
+      o.windowWidth = w;
+      o.windowHeight = h;
+    } else if (a == "--render-scale") {
+      try {
+        o.renderScale = render::ParseRenderScale(value());
+      } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(a + ": " + e.what());
+      }
+      o.renderScaleGiven = true;
+    }
     else throw std::invalid_argument("unknown option '" + a + "'");
   }
   if (!o.screenshotDir.empty() && o.scenario.empty())

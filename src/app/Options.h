@@ -22,6 +22,10 @@ struct Options {
   std::optional<double> quitAfter;  // headless real-time runs: stop after this many seconds
   std::optional<bool> adsFill;
   std::optional<double> adsLatency;
+  std::optional<int> windowWidth;   // --window WIDTHxHEIGHT
+  std::optional<int> windowHeight;
+  bool renderScaleGiven = false;    // --render-scale: auto (unset scale) or a fixed share
+  std::optional<float> renderScale;
 };
 
 // Parses argv; throws std::invalid_argument with a message naming the option and the reason.

@@ -37,7 +37,9 @@ WindowedApp::WindowedApp(Engine& engine, const WindowedOptions& options) : engin
   wo.width = options.width;
   wo.height = options.height;
   wo.vsync = options.vsync;
-  view_ = std::make_unique<GameView>(engine, wo);
+  render::RenderScaleSettings scale;
+  scale.fixed = options.renderScale;
+  view_ = std::make_unique<GameView>(engine, wo, scale, options.programCacheDir);
   overlays_ = std::make_unique<SystemOverlays>(engine, [this] { ClickSound(); });
   audio::SoundSystemOptions so;
   so.headless = !options.audio;
@@ -171,6 +173,7 @@ int WindowedApp::Timedemo(int frames) {
   const render::FrameStats& s = view_->LastStats();
   std::printf("last frame: %d draw calls, %lld triangles, %d chunks drawn, %d culled\n", s.drawCalls, s.triangles, s.chunksDrawn,
               s.chunksCulled);
+  std::printf("world drawn at %dx%d (scale %.2f)\n", s.worldWidth, s.worldHeight, view_->worldScale());
   std::printf("frames %d, median frame ms %.2f, fps %.1f\n", frames, median, median > 0 ? 1000.0 / median : 0.0);
   return 0;
 }

@@ -32,6 +32,9 @@ struct WindowedOptions {
   int height = 720;
   bool vsync = true;
   bool audio = true;  // false: the null audio device (screenshots, timedemo)
+  // The world's drawing scale: unset chooses it from the frame time (see render::RenderScale).
+  std::optional<float> renderScale;
+  std::filesystem::path programCacheDir;  // empty: programs are compiled at every start
   std::filesystem::path screenshotDir;
 };
 

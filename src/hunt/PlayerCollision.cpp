@@ -8,7 +8,9 @@ namespace bw {
 
 Ref<PlayerCollision> PlayerCollision::instance;
 
-void PlayerCollision::Register(TypeRegistry& r) { r.Add<PlayerCollision>("PlayerCollision").ClassWide(&PlayerCollision::instance); }
+void PlayerCollision::Register(TypeRegistry& r) {
+  r.Add<PlayerCollision>("PlayerCollision").ClassWide(&PlayerCollision::instance);
+}
 
 void PlayerCollision::OnCreate() {
   Guard("PlayerCollision.OnCreate", [&] { instance = this; });

@@ -65,8 +65,29 @@ TEST(Options, RefusesBadCommandLinesNamingTheOption) {
 TEST(Options, UsageListsEveryOption) {
   const std::string usage = Usage();
   for (const char* opt : {"--headless", "--scenario", "--data-dir", "--assets", "--screenshot", "--scene", "--level", "--rifle",
-                          "--timedemo", "--quit-after", "--ads-fill", "--ads-latency", "--help"})
+                          "--timedemo", "--quit-after", "--ads-fill", "--ads-latency", "--window", "--render-scale", "--help"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+}
+
+TEST(Options, WindowSizeAndWorldScale) {
+  const Options o = ParseOptions({"--window", "2400x1080", "--render-scale", "0.5"});
+  EXPECT_EQ(o.windowWidth, 2400);
+  EXPECT_EQ(o.windowHeight, 1080);
+  EXPECT_TRUE(o.renderScaleGiven);
+  EXPECT_EQ(o.renderScale, 0.5f);
+  const Options automatic = ParseOptions({"--render-scale", "auto"});
+  EXPECT_TRUE(automatic.renderScaleGiven);
+  EXPECT_FALSE(automatic.renderScale.has_value());
+  EXPECT_FALSE(ParseOptions({}).renderScaleGiven);
+  for (const char* bad : {"2400", "2400x", "x1080", "2400x1080x3", "0x0", "63x100", "100x16385", "-5x10", "axb"}) {
+    try {
+      ParseOptions({"--window", bad});
+      ADD_FAILURE() << "accepted --window " << bad;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("--window"), std::string::npos) << e.what();
+    }
+  }
+  for (const char* bad : {"0", "2", "half", ""}) EXPECT_THROW(ParseOptions({"--render-scale", bad}), std::invalid_argument) << bad;
 }
 
 }  // namespace

@@ -178,6 +178,12 @@ void Engine::UnregisterComponent(Component& c) {
     updaters_[c.updateIndex_] = nullptr;
     ++freedUpdaters_;
   }
+  // Objects unregister their components before freeing them, so the dynamic type still holds.
+  if (c.created_)
+    for (auto& [type, index] : createdIndex_)
+      if (index.isA(&c))
+        if (auto it = std::find(index.items.begin(), index.items.end(), &c); it != index.items.end())
+          index.items.erase(it);
   routines_.StopOwner(c.handle_);
   components_.Erase(c.handle_);
 }
@@ -186,6 +192,8 @@ void Engine::CreateOne(Component& c) {
   c.created_ = true;
   c.updateIndex_ = updaters_.size();
   updaters_.push_back(&c);
+  for (auto& [type, index] : createdIndex_)
+    if (index.isA(&c)) index.items.push_back(&c);
   ++walkDepth_;
   CallSafely(c, "OnCreate", [&c] { c.OnCreate(); });
   if (c.isActiveAndEnabled()) CallSafely(c, "OnEnable", [&c] { c.OnEnable(); });
@@ -225,6 +233,14 @@ void Engine::OnActiveChanged(Component& c, bool now_active) {
     CallSafely(c, "OnDisable", [&c] { c.OnDisable(); });
   }
   --walkDepth_;
+}
+
+const std::vector<Component*>& Engine::TypeIndex(std::type_index type, bool (*isA)(Component*)) {
+  auto [it, added] = createdIndex_.try_emplace(type, CreatedIndex{isA, {}});
+  if (added)
+    for (Component* c : updaters_)
+      if (c && isA(c)) it->second.items.push_back(c);
+  return it->second.items;
 }
 
 void Engine::CompactUpdaters() {

@@ -23,6 +23,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -121,13 +124,22 @@ class Engine {
   template <class T>
   T* FindNewest() {
     T* best = nullptr;
-    for (Component* c : updaters_)
-      if (c && !c->gameObject().destroyPending())
-        if (auto* t = dynamic_cast<T*>(c); t && (!best || t->sequence() > best->sequence())) best = t;
+    for (Component* c : CreatedOf<T>())
+      if (!c->gameObject().destroyPending())
+        if (T* t = static_cast<T*>(c); !best || t->sequence() > best->sequence()) best = t;
     return best;
   }
   // Every created component, in creation order (null entries are components freed this frame).
   const std::vector<Component*>& createdComponents() const { return updaters_; }
+  // The created components that are a T (or derive from one), in creation order, without walking
+  // every component: the first call for a type walks them once, and from then on creation and
+  // freeing keep the list. Each entry casts to T* with static_cast. The list changes when a
+  // component is created or freed, so copy it before a loop that may do either.
+  template <class T>
+  const std::vector<Component*>& CreatedOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    return TypeIndex(std::type_index(typeid(T)), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+  }
 
   // ---- Object lifetime (used by SceneObject and Component) ----
   void Destroy(SceneObject& object);
@@ -172,6 +184,14 @@ class Engine {
   void SwitchTo(std::unique_ptr<Scene> scene);
   void CreateOne(Component& c);
   void CompactUpdaters();
+  const std::vector<Component*>& TypeIndex(std::type_index type, bool (*isA)(Component*));
+
+  // The lists behind CreatedOf, one per asked-for type.
+  struct CreatedIndex {
+    bool (*isA)(Component*);
+    std::vector<Component*> items;
+  };
+  std::unordered_map<std::type_index, CreatedIndex> createdIndex_;
 
   static Engine* current_engine_;
 

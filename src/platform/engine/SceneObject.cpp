@@ -52,6 +52,7 @@ SceneObject& SceneObject::CreateChild(std::string name) {
   // Children are appended and walks over children go by index, so adding during a walk is safe.
   auto child = std::make_unique<SceneObject>(Key{}, std::move(name), scene_);
   child->parent_ = this;
+  child->Touch();
   SceneObject& ref = *child;
   children_.push_back(std::move(child));
   if (activeInHierarchy_) ref.RefreshActive(true);
@@ -88,6 +89,7 @@ void SceneObject::SetParent(SceneObject* new_parent) {
     self = scene_->Release(*this);
   }
   parent_ = new_parent;
+  Touch();
   if (new_parent) {
     SetSceneRecursive(new_parent->scene_);
     new_parent->children_.push_back(std::move(self));
@@ -139,12 +141,14 @@ Vec3 SceneObject::position() const { return parent_ ? Vec3(parent_->worldMatrix(
 
 void SceneObject::SetPosition(const Vec3& world) {
   localPosition_ = parent_ ? Vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(world, 1.0f)) : world;
+  Touch();
 }
 
 Quat SceneObject::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_; }
 
 void SceneObject::SetRotation(const Quat& world) {
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
+  Touch();
 }
 
 void SceneObject::LookAt(const Vec3& target, const Vec3& up) { SetRotation(LookRotation(target - position(), up)); }
@@ -209,6 +213,7 @@ std::unique_ptr<SceneObject> Scene::Release(SceneObject& root) {
 
 void Scene::Adopt(std::unique_ptr<SceneObject> root) {
   root->parent_ = nullptr;
+  root->Touch();
   root->SetSceneRecursive(this);
   roots_.push_back(std::move(root));
 }

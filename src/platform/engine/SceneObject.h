@@ -8,6 +8,8 @@
 // Depends on: Component, Handle, Math, Ref, Errors.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,11 +68,23 @@ class SceneObject {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    Touch();
+  }
+  void SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    Touch();
+  }
+  void SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    Touch();
+  }
   Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
-  void SetLocalEulerAngles(const Vec3& deg) { localRotation_ = QuatFromEuler(deg); }
+  void SetLocalEulerAngles(const Vec3& deg) {
+    localRotation_ = QuatFromEuler(deg);
+    Touch();
+  }
 
   Mat4 localMatrix() const;
   Mat4 worldMatrix() const;
@@ -84,7 +98,18 @@ class SceneObject {
   Vec3 up() const { return Up(rotation()); }
   Vec3 right() const { return Right(rotation()); }
   // Turns the object by Euler angles (degrees) about its own axes.
-  void RotateSelf(const Vec3& deg) { localRotation_ = glm::normalize(localRotation_ * QuatFromEuler(deg)); }
+  void RotateSelf(const Vec3& deg) {
+    localRotation_ = glm::normalize(localRotation_ * QuatFromEuler(deg));
+    Touch();
+  }
+  // Grows whenever the transform of this object or of an ancestor changes, or the object moves
+  // to another parent: an unchanged stamp means an unchanged world transform, so a follower
+  // (a collider) can skip working the transform out again.
+  uint64_t transformStamp() const {
+    uint64_t s = stamp_;
+    for (const SceneObject* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
+    return s;
+  }
   // Turns the object so that its forward points at `target` with `up` as up.
   void LookAt(const Vec3& target, const Vec3& up = Vec3(0, 1, 0));
 
@@ -157,6 +182,10 @@ class SceneObject {
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
+  // Stamps come from one counter for every object, so a later change always has a higher one.
+  void Touch() { stamp_ = ++lastStamp_; }
+  inline static uint64_t lastStamp_ = 0;
+  uint64_t stamp_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // true only once attached under an active, live scene
   bool destroyPending_ = false;

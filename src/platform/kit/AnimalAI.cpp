@@ -53,13 +53,13 @@ SceneObject* AnimalAI::Player() {
   if (SceneObject* p = player.get()) return p;
   SceneObject* p = foundPlayer_.get();
   if (p && p->activeInHierarchy()) return p;
-  // Looking the player up walks every component, so it happens at most once a second.
+  // Without a player the search repeats at most once a second.
   if (playerSearch_ > 0.0f) return nullptr;
   playerSearch_ = kPlayerSearchSeconds;
   foundPlayer_.reset();
   FirstPersonController* best = nullptr;
-  for (Component* c : engine().createdComponents())
-    if (auto* f = dynamic_cast<FirstPersonController*>(c); f && f->isActiveAndEnabled() && !f->gameObject().destroyPending())
+  for (Component* c : engine().CreatedOf<FirstPersonController>())
+    if (auto* f = static_cast<FirstPersonController*>(c); f->isActiveAndEnabled() && !f->gameObject().destroyPending())
       if (!best || f->sequence() > best->sequence()) best = f;
   if (best) foundPlayer_ = &best->gameObject();
   return best ? &best->gameObject() : nullptr;

@@ -60,16 +60,16 @@ void RifleWeapon::OnEnable() {
 Camera* RifleWeapon::ShotCamera() const {
   if (SceneObject* o = fpsCamera.get()) return o->GetComponent<Camera>();
   Camera* best = nullptr;
-  for (Component* c : engine().createdComponents())
-    if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->isActiveAndEnabled() && !cam->gameObject().destroyPending())
+  for (Component* c : engine().CreatedOf<Camera>())
+    if (auto* cam = static_cast<Camera*>(c); cam->isActiveAndEnabled() && !cam->gameObject().destroyPending())
       if (!best || cam->depth > best->depth || (cam->depth == best->depth && cam->sequence() > best->sequence())) best = cam;
   return best;
 }
 
 RifleWeapon* RifleWeapon::Current() {
   RifleWeapon* best = nullptr;
-  for (Component* c : engine().createdComponents())
-    if (auto* w = dynamic_cast<RifleWeapon*>(c); w && w->isActiveAndEnabled() && !w->gameObject().destroyPending())
+  for (Component* c : engine().CreatedOf<RifleWeapon>())
+    if (auto* w = static_cast<RifleWeapon*>(c); w->isActiveAndEnabled() && !w->gameObject().destroyPending())
       if (!best || w->sequence() > best->sequence()) best = w;
   return best;
 }
@@ -135,8 +135,10 @@ void RifleWeapon::Reload() {
 
 void RifleWeapon::AlertAnimals(const Vec3& from) {
   const float r2 = alertRadius * alertRadius;
-  for (Component* c : engine().createdComponents())
-    if (auto* ai = dynamic_cast<AnimalAI*>(c); ai && ai->isActiveAndEnabled()) {
+  // A copy: a handler that hears the shot may create components, which would grow the list.
+  const std::vector<Component*> animals = engine().CreatedOf<AnimalAI>();
+  for (Component* c : animals)
+    if (auto* ai = static_cast<AnimalAI*>(c); ai->isActiveAndEnabled()) {
       const Vec3 d = ai->gameObject().position() - from;
       if (glm::dot(d, d) <= r2) ai->HearShot(from);
     }

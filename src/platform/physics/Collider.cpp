@@ -58,6 +58,7 @@ void Collider::Enter() {
   id_ = sys->world().AddCollider(def);
   lastPosition_ = def.position;
   lastRotation_ = def.rotation;
+  followedStamp_ = gameObject().transformStamp();
   system_ = sys->weak_from_this();
   sys->Added(*this);
 }
@@ -73,14 +74,21 @@ void Collider::Leave() {
 }
 
 void Collider::Follow() {
+  // Most colliders stand still most frames; the stamp says so without any matrix work.
+  const uint64_t stamp = gameObject().transformStamp();
+  if (stamp == followedStamp_) return;
   const Vec3 p = ShapePosition();
   const Quat q = ShapeRotation();
-  if (p == lastPosition_ && q == lastRotation_) return;
+  if (p == lastPosition_ && q == lastRotation_) {
+    followedStamp_ = stamp;
+    return;
+  }
   auto sys = system_.lock();
   if (!sys) return;
   sys->world().SetTransform(id_, p, q);
   lastPosition_ = p;
   lastRotation_ = q;
+  followedStamp_ = stamp;
 }
 
 }  // namespace bw

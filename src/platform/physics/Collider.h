@@ -6,6 +6,7 @@
 // Depends on: engine Component and Math, PhysicsWorld.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,7 @@ class Collider : public Component {
   physics::ColliderId id_{};
   Vec3 lastPosition_{0.0f};
   Quat lastRotation_{1, 0, 0, 0};
+  uint64_t followedStamp_ = 0;  // the object's transform stamp when the shape was last placed
   size_t kinematicIndex_ = static_cast<size_t>(-1);
 };
 

@@ -137,6 +137,9 @@ struct IgnoringRayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
+// How far ahead a moved collider's broadphase bounds reach, in half sizes of the collider.
+constexpr btScalar kBoundsLead = 2;
+
 struct PhysicsWorld::Impl {
   struct Collider {
     // Bullet reads the heights in place, so they are declared before (and outlive) the shape.
@@ -185,6 +188,12 @@ struct PhysicsWorld::Impl {
   Impl() {
     // Only kinematic colliders move, and they refresh their own bounds when they do.
     world->setForceUpdateAllAabbs(false);
+    // A moved collider's bounds in the broadphase tree grow ahead of it, by its own size in the
+    // direction it went. Without that, a walking animal's bounds slipped out of the tree's
+    // volume every frame or two, and each slip searched both trees for new pairs: the largest
+    // cost of a frame with many animals. The looser volumes only add a few pairs that the exact
+    // tests turn down.
+    broadphase->setVelocityPrediction(kBoundsLead);
   }
 
   ~Impl() {

@@ -39,9 +39,12 @@ physics::ShapeDef CapsuleCollider::MakeShape() const {
 }
 
 Quat CapsuleCollider::LocalShapeRotation() const {
-  // The world's capsules stand along Y; turn that axis onto the one asked for.
-  if (direction == 0) return glm::angleAxis(glm::radians(-90.0f), Vec3(0, 0, 1));
-  if (direction == 2) return glm::angleAxis(glm::radians(90.0f), Vec3(1, 0, 0));
+  // The world's capsules stand along Y; turn that axis onto the one asked for. Worked out once:
+  // every moving capsule asks for it every frame.
+  static const Quat kAlongX = glm::angleAxis(glm::radians(-90.0f), Vec3(0, 0, 1));
+  static const Quat kAlongZ = glm::angleAxis(glm::radians(90.0f), Vec3(1, 0, 0));
+  if (direction == 0) return kAlongX;
+  if (direction == 2) return kAlongZ;
   return Quat(1, 0, 0, 0);
 }
 

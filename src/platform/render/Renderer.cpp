@@ -102,6 +102,26 @@ void main() {
 }
 )";
 
+// The scaled world stretched over the screen: one triangle that covers it, from the vertex
+// number alone.
+constexpr const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uWorld;
+out vec4 fragColour;
+void main() {
+  fragColour = vec4(texture(uWorld, vUv).rgb, 1.0);
+}
+)";
+
 // A dome from just below the horizon to the zenith, fine enough for a smooth gradient at vertex
 // rate. Below its rim the clear colour (the fog colour) shows, and terrain covers it anyway; the
 // rim sits only a few degrees down because every dome pixel the ground paints over is wasted.
@@ -142,14 +162,19 @@ constexpr double kViewModelDepth = 0.02;
 
 }  // namespace
 
-Renderer::Renderer(const UiFonts& fonts)
-    : world_(std::make_unique<ShaderProgram>(kWorldVertex, kWorldFragment)),
-      sky_(std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment)),
-      ui_(std::make_unique<UiRenderer>(fonts)),
+Renderer::Renderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache)
+    : world_(std::make_unique<ShaderProgram>(kWorldVertex, kWorldFragment, std::vector<std::pair<std::string, int>>{}, cache)),
+      sky_(std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment, std::vector<std::pair<std::string, int>>{}, cache)),
+      stretch_(std::make_unique<ShaderProgram>(kStretchVertex, kStretchFragment,
+                                               std::vector<std::pair<std::string, int>>{{"uWorld", 0}}, cache)),
+      ui_(std::make_unique<UiRenderer>(fonts, cache)),
       skyDome_(std::make_unique<Mesh>(BuildSkyDome())),
       sunDisc_(std::make_unique<Mesh>(BuildSunDisc())) {}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  ReleaseOffscreen();
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
 
 MeshId Renderer::AddMesh(const MeshData& mesh) {
   meshes_.push_back(std::make_unique<Mesh>(mesh));
@@ -238,10 +263,78 @@ void Renderer::DrawSky(const RenderFrame& frame, const glm::mat4& viewProj) {
   glEnable(GL_DEPTH_TEST);
 }
 
+bool Renderer::PrepareOne() {
+  // The world's programs first: the hunt needs them, the menu's panels mostly do not.
+  for (ShaderProgram* p : {world_.get(), sky_.get(), stretch_.get()})
+    if (!p->built()) {
+      p->Build();
+      return true;
+    }
+  for (const auto& p : ui_->programs())
+    if (!p->built()) {
+      p->Build();
+      return true;
+    }
+  return false;
+}
+
+void Renderer::SetWorldScale(float scale) { worldScale_ = std::clamp(scale, 0.05f, 1.0f); }
+
+void Renderer::BindOffscreen(int width, int height) {
+  if (offscreen_.fbo == 0 || offscreen_.width != width || offscreen_.height != height) {
+    ReleaseOffscreen();
+    glGenFramebuffers(1, &offscreen_.fbo);
+    glGenTextures(1, &offscreen_.colour);
+    glBindTexture(GL_TEXTURE_2D, offscreen_.colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &offscreen_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, offscreen_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, offscreen_.colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreen_.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      ReleaseOffscreen();
+      throw std::runtime_error("Renderer: the offscreen world buffer is incomplete");
+    }
+    offscreen_.width = width;
+    offscreen_.height = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreen_.fbo);
+}
+
+void Renderer::ReleaseOffscreen() {
+  if (offscreen_.fbo) glDeleteFramebuffers(1, &offscreen_.fbo);
+  if (offscreen_.colour) glDeleteTextures(1, &offscreen_.colour);
+  if (offscreen_.depth) glDeleteRenderbuffers(1, &offscreen_.depth);
+  offscreen_ = Offscreen{};
+}
+
 void Renderer::Draw(const RenderFrame& frame) {
   stats_ = FrameStats{};
-  const Viewport& vp = frame.camera.viewport;
-  lastViewport_ = vp;
+  const Viewport& screen = frame.camera.viewport;
+  lastViewport_ = screen;
+  // The world goes into a smaller offscreen buffer when asked, and is stretched onto the screen
+  // before the UI, which keeps the screen's own resolution. A backdrop canvas (the gun screen)
+  // is UI under the world, so that frame is drawn at full size.
+  const bool scaled = worldScale_ < 1.0f && frame.underlay.Empty() && screen.width > 0 && screen.height > 0;
+  Viewport vp = screen;
+  if (scaled) {
+    vp = {0, 0, std::max(1, static_cast<int>(std::lround(screen.width * worldScale_))),
+          std::max(1, static_cast<int>(std::lround(screen.height * worldScale_)))};
+    BindOffscreen(vp.width, vp.height);
+  }
+  const float sx = static_cast<float>(vp.width) / static_cast<float>(std::max(1, screen.width));
+  const float sy = static_cast<float>(vp.height) / static_cast<float>(std::max(1, screen.height));
+  stats_.worldWidth = vp.width;
+  stats_.worldHeight = vp.height;
   glViewport(vp.x, vp.y, vp.width, vp.height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -257,8 +350,9 @@ void Renderer::Draw(const RenderFrame& frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const UiRect& c = frame.worldClip;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(vp.x + static_cast<int>(c.x), vp.y + vp.height - static_cast<int>(c.y + c.h),
-              static_cast<int>(c.w + 1.0f), static_cast<int>(c.h + 1.0f));
+    // The clip is in screen pixels; the world's buffer may be smaller.
+    glScissor(vp.x + static_cast<int>(c.x * sx), vp.y + vp.height - static_cast<int>((c.y + c.h) * sy),
+              static_cast<int>(c.w * sx + 1.0f), static_cast<int>(c.h * sy + 1.0f));
   }
   glClearColor(frame.fog.colour.r, frame.fog.colour.g, frame.fog.colour.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -406,6 +500,26 @@ void Renderer::Draw(const RenderFrame& frame) {
   if (hasViewModel) glDepthRange(0.0, 1.0);
   if (clipped) glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
+  if (scaled) {
+    // Stretched with one textured triangle over the screen: a software rasteriser's own
+    // scaling blit is far slower than a plain draw.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(screen.x, screen.y, screen.width, screen.height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    stretch_->Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, offscreen_.colour);
+    if (!emptyVao_) glGenVertexArrays(1, &emptyVao_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+    vp = screen;
+  }
 
   ui_->Draw(frame.ui, vp.width, vp.height);
   // Player notices go last, so nothing the game or an advert draws can cover them.

@@ -25,11 +25,14 @@ struct FrameStats {
   int chunksDrawn = 0;
   int chunksCulled = 0;
   long long instancesDrawn = 0;
+  int worldWidth = 0;   // the size the world was drawn at (smaller than the screen when scaled)
+  int worldHeight = 0;
 };
 
 class Renderer {
  public:
-  explicit Renderer(const UiFonts& fonts);
+  // Programs are built when first drawn with; `cache`, when given, keeps them between runs.
+  explicit Renderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache = nullptr);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -42,6 +45,14 @@ class Renderer {
   const Aabb& MeshBounds(MeshId mesh) const;
 
   void Draw(const RenderFrame& frame);
+  // Builds one program that no frame has needed yet; false when all are built. Called once a
+  // frame after the first, so the first frame pays only for what it draws.
+  bool PrepareOne();
+  // Draws the world of later frames at this share of the viewport's resolution (clamped to
+  // [0.05, 1]) into an offscreen buffer stretched onto the screen; the UI keeps the screen's
+  // resolution. 1 draws the world straight to the screen.
+  void SetWorldScale(float scale);
+  float worldScale() const { return worldScale_; }
   const FrameStats& LastStats() const { return stats_; }
   // The last frame's viewport as RGBA, top row first. Call before swapping buffers.
   RgbaImage ReadPixels() const;
@@ -60,6 +71,16 @@ class Renderer {
   void SetWorldUniforms(const RenderFrame& frame, const glm::mat4& viewProj);
   void DrawSingle(const MeshDraw& draw);
   void DrawSky(const RenderFrame& frame, const glm::mat4& viewProj);
+  // Binds the offscreen world buffer, (re)made at this size when needed.
+  void BindOffscreen(int width, int height);
+  void ReleaseOffscreen();
+
+  struct Offscreen {
+    unsigned fbo = 0, colour = 0, depth = 0;
+    int width = 0, height = 0;
+  };
+  Offscreen offscreen_;
+  float worldScale_ = 1.0f;
 
   std::vector<std::unique_ptr<Mesh>> meshes_;
   std::vector<InstanceSet> sets_;
@@ -67,6 +88,8 @@ class Renderer {
   std::vector<MeshId> particleMeshes_;
   std::unique_ptr<ShaderProgram> world_;
   std::unique_ptr<ShaderProgram> sky_;
+  std::unique_ptr<ShaderProgram> stretch_;  // the scaled world onto the screen
+  unsigned emptyVao_ = 0;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<Mesh> skyDome_;
   std::unique_ptr<Mesh> sunDisc_;

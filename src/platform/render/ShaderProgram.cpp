@@ -1,10 +1,13 @@
-// GLSL compile and link with readable errors.
+// GLSL compile and link with readable errors, late building and the program cache.
+// Depends on: ShaderProgram.h, ProgramCache.h, libepoxy.
 #include "platform/render/ShaderProgram.h"
 
 #include "platform/render/Gl.h"
 
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
+
+#include "platform/render/ProgramCache.h"
 
 namespace bw::render {
 namespace {
@@ -16,8 +19,8 @@ constexpr const char* kHeader = "#version 300 es\nprecision highp float;\nprecis
 constexpr const char* kHeader = "#version 330 core\nprecision highp float;\n";
 #endif
 
-GLuint Compile(GLenum type, std::string_view body) {
-  const std::string source = std::string(kHeader) + std::string(body);
+GLuint Compile(GLenum type, const std::string& body) {
+  const std::string source = std::string(kHeader) + body;
   GLuint shader = glCreateShader(type);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
@@ -35,19 +38,29 @@ GLuint Compile(GLenum type, std::string_view body) {
 
 }  // namespace
 
-ShaderProgram::ShaderProgram(std::string_view vertexBody, std::string_view fragmentBody) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody);
+ShaderProgram::ShaderProgram(std::string_view vertexBody, std::string_view fragmentBody,
+                             std::vector<std::pair<std::string, int>> samplers, std::shared_ptr<ProgramCache> cache)
+    : vertex_(vertexBody), fragment_(fragmentBody), samplers_(std::move(samplers)), cache_(std::move(cache)) {}
+
+ShaderProgram::~ShaderProgram() {
+  if (program_) glDeleteProgram(program_);
+}
+
+void ShaderProgram::CompileAndLink() {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex_);
   GLuint fs = 0;
   try {
-    fs = Compile(GL_FRAGMENT_SHADER, fragmentBody);
+    fs = Compile(GL_FRAGMENT_SHADER, fragment_);
   } catch (...) {
     glDeleteShader(vs);
     throw;
   }
-  program_ = glCreateProgram();
   glAttachShader(program_, vs);
   glAttachShader(program_, fs);
+  if (cache_) glProgramParameteri(program_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(program_);
+  glDetachShader(program_, vs);
+  glDetachShader(program_, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
@@ -55,20 +68,47 @@ ShaderProgram::ShaderProgram(std::string_view vertexBody, std::string_view fragm
   if (!ok) {
     char log[2048] = {};
     glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-    glDeleteProgram(program_);
     throw std::runtime_error(std::string("Shader link failed: ") + log);
   }
 }
 
-ShaderProgram::~ShaderProgram() {
-  if (program_) glDeleteProgram(program_);
+void ShaderProgram::Build() {
+  if (program_) return;
+  program_ = glCreateProgram();
+  const std::string key = cache_ ? ProgramCache::Key(std::string(kHeader) + vertex_, std::string(kHeader) + fragment_) : "";
+  try {
+    if (!cache_ || !cache_->Load(program_, key)) {
+      if (cache_) {
+        // A refused binary may leave the program unusable: start from a fresh one.
+        glDeleteProgram(program_);
+        program_ = glCreateProgram();
+      }
+      CompileAndLink();
+      if (cache_) cache_->Store(program_, key);
+    }
+  } catch (...) {
+    glDeleteProgram(program_);
+    program_ = 0;
+    throw;
+  }
+  if (!samplers_.empty()) {
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    glUseProgram(program_);
+    for (const auto& [name, unit] : samplers_) glUniform1i(glGetUniformLocation(program_, name.c_str()), unit);
+    glUseProgram(static_cast<GLuint>(previous));
+  }
 }
 
-void ShaderProgram::Use() const { glUseProgram(program_); }
+void ShaderProgram::Use() {
+  Build();
+  glUseProgram(program_);
+}
 
 int ShaderProgram::Uniform(const char* name) {
   auto it = uniforms_.find(name);
   if (it != uniforms_.end()) return it->second;
+  Build();
   const int loc = glGetUniformLocation(program_, name);
   uniforms_.emplace(name, loc);
   return loc;
@@ -76,15 +116,9 @@ int ShaderProgram::Uniform(const char* name) {
 
 void ShaderProgram::Set(const char* name, float v) { glUniform1f(Uniform(name), v); }
 void ShaderProgram::Set(const char* name, int v) { glUniform1i(Uniform(name), v); }
-void ShaderProgram::Set(const char* name, const glm::vec2& v) {
-  glUniform2fv(Uniform(name), 1, glm::value_ptr(v));
-}
-void ShaderProgram::Set(const char* name, const glm::vec3& v) {
-  glUniform3fv(Uniform(name), 1, glm::value_ptr(v));
-}
-void ShaderProgram::Set(const char* name, const glm::vec4& v) {
-  glUniform4fv(Uniform(name), 1, glm::value_ptr(v));
-}
+void ShaderProgram::Set(const char* name, const glm::vec2& v) { glUniform2fv(Uniform(name), 1, glm::value_ptr(v)); }
+void ShaderProgram::Set(const char* name, const glm::vec3& v) { glUniform3fv(Uniform(name), 1, glm::value_ptr(v)); }
+void ShaderProgram::Set(const char* name, const glm::vec4& v) { glUniform4fv(Uniform(name), 1, glm::value_ptr(v)); }
 void ShaderProgram::Set(const char* name, const glm::mat4& v) {
   glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, glm::value_ptr(v));
 }

@@ -106,15 +106,16 @@ UiFonts UiFonts::FromAssets(const std::string& assetsDir) {
   return UiFonts{assetsDir + "/fonts/DejaVuSans.ttf", assetsDir + "/fonts/DejaVuSans-Bold.ttf"};
 }
 
-UiRenderer::UiRenderer(const UiFonts& fonts)
+UiRenderer::UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache)
     : regular_(Font::Load(fonts.regularPath)),
       bold_(Font::Load(fonts.boldPath)),
       programs_{} {
   static_assert(std::size(kUiFragmentBodies) == std::tuple_size_v<decltype(programs_)>, "one program per batch kind");
   for (std::size_t mode = 0; mode < programs_.size(); ++mode) {
-    programs_[mode] = std::make_unique<ShaderProgram>(kUiVertex, std::string(kUiFragmentHead) + kUiFragmentBodies[mode]);
-    programs_[mode]->Use();
-    programs_[mode]->Set("uTexture", 0);
+    // Built when a batch of its kind is first drawn, or by the renderer's later preparing.
+    programs_[mode] = std::make_unique<ShaderProgram>(
+        kUiVertex, std::string(kUiFragmentHead) + kUiFragmentBodies[mode],
+        std::vector<std::pair<std::string, int>>{{"uTexture", 0}}, cache);
   }
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);

@@ -26,7 +26,9 @@ struct UiFonts {
 
 class UiRenderer {
  public:
-  explicit UiRenderer(const UiFonts& fonts);
+  explicit UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache = nullptr);
+  // The programs, for building ahead of their first use.
+  const std::array<std::unique_ptr<ShaderProgram>, 5>& programs() const { return programs_; }
   ~UiRenderer();
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;

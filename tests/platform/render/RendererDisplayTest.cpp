@@ -79,8 +79,8 @@ TEST(RendererDisplayTest, DrawsCullsAndReadsBackAFrame) {
   frame.draws.push_back({box, glm::translate(glm::mat4(1.0f), {0, 0, 5}), glm::vec4(1.0f)});  // behind
   frame.ui.AddQuad({0, 0, 20, 20}, {0.0f, 1.0f, 0.0f, 1.0f});
   // A fill image cut at 50%: blue on its left half, nothing on its right.
-  RgbaImage blue{2, 2, {}};
-  for (int i = 0; i < 4; ++i) blue.pixels.insert(blue.pixels.end(), {0, 0, 255, 255});
+  RgbaImage blue{2, 2, std::vector<std::uint8_t>(2 * 2 * 4, 255)};
+  for (std::size_t i = 0; i < blue.pixels.size(); i += 4) blue.pixels[i] = blue.pixels[i + 1] = 0;
   UiQuad& bar = frame.ui.AddQuad({0, 100, 40, 12}, glm::vec4(1.0f));
   bar.image = renderer.Ui().AddImage(blue);
   bar.fill = 0.5f;
