@@ -1,14 +1,20 @@
 # Brackwold: the two commands of the README, and the rest of the developer's verbs.
 #   make play   install what is missing, build, and run the game
 #   make test   install what is missing, build twice (plain and sanitized) with warnings as
-#               errors, run every test
+#               errors, run every test, then build the browser build and run its tests
+#               (wasm under node)
 #   make format-check   check that the lines changed since main follow .clang-format
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+WEB_CMAKE_FLAGS ?=
+# Debian's emcc finds its JS optimiser's modules only here.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: play test build deps bench fuzz fuzz-scene fuzz-font screenshots clean format-check
+.PHONY: play test build deps bench fuzz fuzz-scene fuzz-font screenshots clean format-check web web-configure web-serve web-test
 
 deps:
 	@tools/install-deps.sh
@@ -30,6 +36,25 @@ test: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON -DBW_BENCH=OFF -DBW_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	$(MAKE) web-test
+
+# The browser build: the libraries come from tools/build-web-deps.sh (cached outside the
+# clone), the page lands in $(WEB_BUILD)/ (index.html, brackwold.js, .wasm, .data).
+web-configure: deps
+	@prefix=$$(tools/build-web-deps.sh | tail -1) && \
+	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBW_WEB_PREFIX=$$prefix $(WEB_CMAKE_FLAGS) >/dev/null
+
+web: web-configure
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target brackwold
+
+web-serve: web
+	@echo "Brackwold is served at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
+	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The unit tests and every scenario as wasm under node, from the same build folder.
+web-test: web-configure
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
@@ -66,4 +91,4 @@ format-check:
 	@tools/check-format.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB_BUILD)

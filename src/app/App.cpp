@@ -1,4 +1,5 @@
-// The app: options, data folder, store, engine, boot, and the windowed, headless and scripted loops.
+// The app: options, data folder, store, engine, boot, and the windowed, headless and scripted
+// loops. In the browser the saved folder loads first and the browser's frames drive the game.
 // Depends on: the engine, the store, the scenario runner, every module's registration.
 #include "app/App.h"
 #include "app/LayoutCheck.h"
@@ -11,7 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "app/Boot.h"
 #include "app/DesktopHooks.h"
@@ -29,6 +36,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/ErrorPanel.h"
 #include "platform/ui/Notices.h"
+#include "platform/web/BrowserStorage.h"
 #include "progress/ProgressKeys.h"
 #include "menu/MenuScenario.h"
 #include "services/ServicesScenario.h"
@@ -162,44 +170,65 @@ struct Sdks {
   int clockSystem = 0;
 };
 
-}  // namespace
-
-int RunApp(int argc, char** argv) {
+// Everything a running game holds, on the heap so that a browser's animation frames can step
+// it after RunApp has returned. Members are destroyed in reverse: the window before the SDKs,
+// the SDKs before the engine, the engine (and its store) before the temporary data folder.
+struct Session {
   Options o;
+  fs::path assets;
+  bool scripted = false;
+  bool windowed = false;
+  std::unique_ptr<TempDir> temp;
+  fs::path dataDir;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<Sdks> sdks;
+  std::unique_ptr<WindowedApp> window;
+};
+
+// Reads the command line and checks the game data. Returns the exit code when the program is
+// already done (help, a bad option, no data), or nothing to carry on.
+std::optional<int> Prepare(int argc, char** argv, Session& s) {
   try {
-    o = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    s.o = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::invalid_argument& e) {
     std::cerr << "brackwold: " << e.what() << "\n" << Usage();
     return 2;
   }
-  if (o.help) {
+  if (s.o.help) {
     std::cout << Usage();
     return 0;
   }
-  const bool scripted = !o.scenario.empty();
+  s.scripted = !s.o.scenario.empty();
   // Scripted runs are headless unless they take screenshots; everything else opens the window.
-  const bool windowed = !o.headless && (!scripted || !o.screenshotDir.empty());
+  s.windowed = !s.o.headless && (!s.scripted || !s.o.screenshotDir.empty());
 
-  const fs::path assets = o.assetsDir.empty() ? DefaultAssets() : fs::path(o.assetsDir);
-  if (!fs::exists(assets / "scenes" / (std::string(kFirstScene) + ".json"))) {
-    std::cerr << "brackwold: " << assets.string() << ": no game data here (scenes/" << kFirstScene
+  s.assets = s.o.assetsDir.empty() ? DefaultAssets() : fs::path(s.o.assetsDir);
+  if (!fs::exists(s.assets / "scenes" / (std::string(kFirstScene) + ".json"))) {
+    std::cerr << "brackwold: " << s.assets.string() << ": no game data here (scenes/" << kFirstScene
               << ".json is missing); use --assets DIR\n";
     return 1;
   }
+  return std::nullopt;
+}
 
-  std::unique_ptr<TempDir> temp;
+// Opens the store, the engine, the SDK stand-ins and the window. Returns the exit code when
+// one of them cannot start.
+std::optional<int> Open(Session& s) {
+  const Options& o = s.o;
+  const bool scripted = s.scripted;
   std::unique_ptr<SettingsStore> store;
-  fs::path dataDir;
   try {
-    if (!o.dataDir.empty()) {
-      dataDir = o.dataDir;
+    if (!s.dataDir.empty()) {
+      // chosen by the caller (the browser's saved folder)
+    } else if (!o.dataDir.empty()) {
+      s.dataDir = o.dataDir;
     } else if (scripted) {
-      temp = std::make_unique<TempDir>();
-      dataDir = temp->path;
+      s.temp = std::make_unique<TempDir>();
+      s.dataDir = s.temp->path;
     } else {
-      dataDir = DefaultDataDir();
+      s.dataDir = DefaultDataDir();
     }
-    store = SettingsStore::Open(dataDir, [](const std::string& line) { std::cerr << "brackwold: " << line << "\n"; });
+    store = SettingsStore::Open(s.dataDir, [](const std::string& line) { std::cerr << "brackwold: " << line << "\n"; });
     if (DirectStart(o)) store = ScratchCopy(*store);
   } catch (const StoreError& e) {
     std::cerr << "brackwold: " << e.what() << "\n";
@@ -208,7 +237,7 @@ int RunApp(int argc, char** argv) {
   const bool damagedSaveSetAside = !store->movedAside().empty();
 
   EngineConfig cfg;
-  cfg.assetsDir = assets;
+  cfg.assetsDir = s.assets;
   cfg.store = std::move(store);
   if (scripted) cfg.hooks = std::make_unique<RecordingHooks>();
 #ifdef __EMSCRIPTEN__
@@ -216,7 +245,8 @@ int RunApp(int argc, char** argv) {
 #else
   else cfg.hooks = std::make_unique<DesktopHooks>();
 #endif
-  Engine engine(std::move(cfg));
+  s.engine = std::make_unique<Engine>(std::move(cfg));
+  Engine& engine = *s.engine;
 #ifdef __EMSCRIPTEN__
   if (!scripted) ReportScreensToPage(engine);
 #endif
@@ -241,18 +271,14 @@ int RunApp(int argc, char** argv) {
                   kDamageNoticeSeconds);
   }
   if (DirectStart(o)) Notices::Show(kSaveChannel, "Direct start: this run's progress is not saved.", kSaveNoticeSeconds);
-  std::unique_ptr<Sdks> sdks;
   try {
-    sdks = std::make_unique<Sdks>(engine, o, dataDir, scripted);
+    s.sdks = std::make_unique<Sdks>(engine, o, s.dataDir, scripted);
   } catch (const std::exception& e) {
     std::cerr << "brackwold: " << e.what() << "\n";
     return 1;
   }
 
-  auto boot = [&] { StartScene(engine, o.scene.empty() ? kFirstScene : o.scene); };
-
-  std::unique_ptr<WindowedApp> window;
-  if (windowed) {
+  if (s.windowed) {
     try {
       WindowedOptions wo;
       wo.screenshotDir = o.screenshotDir;
@@ -260,13 +286,13 @@ int RunApp(int argc, char** argv) {
       wo.vsync = !scripted && !o.timedemoFrames;
       wo.audio = !scripted && !o.timedemoFrames;
       // Linked GPU programs are kept in the data folder, beside the saves.
-      if (!scripted) wo.programCacheDir = dataDir / "program-cache";
+      if (!scripted) wo.programCacheDir = s.dataDir / "program-cache";
       if (o.windowWidth) wo.width = *o.windowWidth;
       if (o.windowHeight) wo.height = *o.windowHeight;
       // Screenshots must not depend on how busy the machine was: scripted runs draw at full
       // resolution unless told otherwise.
       wo.renderScale = o.renderScaleGiven ? o.renderScale : (scripted ? std::optional<float>(1.0f) : std::nullopt);
-      window = std::make_unique<WindowedApp>(engine, wo);
+      s.window = std::make_unique<WindowedApp>(engine, wo);
     } catch (const render::NoDisplayError& e) {
       // The message names the problem and suggests --headless.
       std::cerr << "brackwold: " << e.what() << "\n";
@@ -276,37 +302,116 @@ int RunApp(int argc, char** argv) {
       return 1;
     }
   }
+  return std::nullopt;
+}
 
-  if (scripted) {
-    // Scripted runs keep the log for `expect log` and print only the verdict.
-    engine.log().SetSink([](std::string_view) {});
-    ScenarioRunner runner(engine, boot, [&](double dt) {
-      if (window) window->ScriptedFrame(dt);
-      else engine.Frame(dt);
-    });
-    if (window) window->AddScenarioCommands(runner);
-    AddKitScenarioCommands(runner);
-    RegisterServicesScenario(runner);
-    AddMenuScenarioCommands(runner);
-    AddLayoutScenarioCommands(runner);
-    return runner.Run(o.scenario, std::cout);
-  }
+void Boot(Session& s) { StartScene(*s.engine, s.o.scene.empty() ? kFirstScene : s.o.scene); }
+
+int RunScenario(Session& s) {
+  Engine& engine = *s.engine;
+  // Scripted runs keep the log for `expect log` and print only the verdict.
+  engine.log().SetSink([](std::string_view) {});
+  ScenarioRunner runner(engine, [&s] { Boot(s); }, [&s](double dt) {
+    if (s.window) s.window->ScriptedFrame(dt);
+    else s.engine->Frame(dt);
+  });
+  if (s.window) s.window->AddScenarioCommands(runner);
+  AddKitScenarioCommands(runner);
+  RegisterServicesScenario(runner);
+  AddMenuScenarioCommands(runner);
+  AddLayoutScenarioCommands(runner);
+  return runner.Run(s.o.scenario, std::cout);
+}
+
+// Loads the first scene (or starts the hunt a direct start asks for). Returns the exit code
+// when the scene cannot load.
+std::optional<int> Start(Session& s) {
+  const Options& o = s.o;
+  Engine& engine = *s.engine;
   try {
-    if (window && o.scene == "GamePlay") {
-      window->StartHunt(o.level, o.rifle);
+    if (s.window && o.scene == "GamePlay") {
+      s.window->StartHunt(o.level, o.rifle);
     } else {
       // Headless direct starts take the level and rifle too (on the scratch store).
       if (o.scene == "GamePlay" && o.level) engine.store().SetInt(progress::kLevelNumber, *o.level);
       if (o.scene == "GamePlay" && o.rifle) engine.store().SetInt(progress::kCurrentPlayer, *o.rifle);
-      boot();
+      Boot(s);
     }
   } catch (const SceneError& e) {
     std::cerr << "brackwold: " << e.what() << "\n";
     return 1;
   }
-  if (window && o.timedemoFrames) return window->Timedemo(*o.timedemoFrames);
-  if (window) return window->Run();
-  return RunHeadless(engine, o);
+  return std::nullopt;
+}
+
+#ifdef __EMSCRIPTEN__
+// The saved folder of the browser build, kept in the page's IndexedDB.
+constexpr const char* kWebDataDir = "/saves";
+
+// One animation frame. The browser calls it until the player quits; then the loop is
+// cancelled, what changed is saved, and the session is freed.
+void WebFrame(void* arg) {
+  auto* s = static_cast<Session*>(arg);
+  static bool first = true;
+  bool more = true;
+  if (s->window) {
+    more = s->window->Step();
+  } else {
+    s->engine->Frame(1.0 / 60.0);
+    more = !s->engine->quitRequested();
+  }
+  web::FlushIfChanged();
+  if (first) {
+    first = false;
+    EM_ASM({ if (typeof BrackwoldPage !== 'undefined' && BrackwoldPage.firstFrame) BrackwoldPage.firstFrame(); });
+  }
+  if (!more) {
+    emscripten_cancel_main_loop();
+    std::unique_ptr<Session>(s).reset();  // closes the store before its last copy goes out
+    web::Flush();
+    EM_ASM({ if (typeof BrackwoldPage !== 'undefined' && BrackwoldPage.quit) BrackwoldPage.quit(); });
+  }
+}
+
+// Opens and starts the game once the saved folder is loaded, then hands the loop to the browser.
+void StartInBrowser(std::unique_ptr<Session> s, web::StorageState state) {
+  if (state == web::StorageState::OtherTab) return;  // the page says why; nothing starts
+  if (state == web::StorageState::MemoryOnly) {
+    // The browser's storage cannot be used: play on a folder that is never copied out.
+    s->dataDir = "/unsaved";
+  }
+  if (Open(*s) || Start(*s)) return;  // the reasons went to the console
+  emscripten_set_main_loop_arg(WebFrame, s.release(), 0, false);
+}
+#endif
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+  auto s = std::make_unique<Session>();
+  if (auto code = Prepare(argc, argv, *s)) return *code;
+  // Every database connection reports its commits, so the browser build can save them.
+  web::WatchSqliteCommits();
+
+#ifdef __EMSCRIPTEN__
+  if (!s->scripted && s->o.dataDir.empty() && !s->o.timedemoFrames) {
+    // The saves live in IndexedDB, which answers later: the game starts once they are loaded,
+    // and the browser drives its frames from then on. RunApp returns at once.
+    s->dataDir = kWebDataDir;
+    // The callback runs once; it takes the session back and passes it on to the loop.
+    web::LoadPersistentFolder(kWebDataDir, [pending = s.release()](web::StorageState state) {
+      StartInBrowser(std::unique_ptr<Session>(pending), state);
+    });
+    return 0;
+  }
+#endif
+
+  if (auto code = Open(*s)) return *code;
+  if (s->scripted) return RunScenario(*s);
+  if (auto code = Start(*s)) return *code;
+  if (s->window && s->o.timedemoFrames) return s->window->Timedemo(*s->o.timedemoFrames);
+  if (s->window) return s->window->Run();
+  return RunHeadless(*s->engine, s->o);
 }
 
 }  // namespace bw

@@ -1,9 +1,12 @@
-// DesktopHooks: SDL and the network interfaces. Depends on: SDL2, POSIX getifaddrs.
+// DesktopHooks: SDL and the network interfaces. Depends on: SDL2, POSIX getifaddrs (not in
+// the browser build, where the page's own hooks answer).
 #include "app/DesktopHooks.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <ifaddrs.h>
 #include <net/if.h>
+#endif
 
 namespace bw {
 
@@ -26,6 +29,9 @@ void DesktopHooks::OpenURL(const std::string& url) {
 }
 
 bool DesktopHooks::InternetReachable() {
+#ifdef __EMSCRIPTEN__
+  return true;  // a page has no interfaces to look at; the page's hooks ask the browser
+#else
   // Reachable means some interface other than loopback is up and has an address, which is the
   // same question a phone answers with "mobile data or local network".
   ifaddrs* list = nullptr;
@@ -37,6 +43,7 @@ bool DesktopHooks::InternetReachable() {
   }
   freeifaddrs(list);
   return up;
+#endif
 }
 
 }  // namespace bw

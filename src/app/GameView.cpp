@@ -1,7 +1,7 @@
 // GameView: window, renderer and scene renderer. Depends on: render, engine.
 #include "app/GameView.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/render/ProgramCache.h"

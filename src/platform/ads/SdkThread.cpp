@@ -6,7 +6,9 @@
 
 namespace bw::ads::detail {
 
-SdkThread::SdkThread() : thread_([this] { Loop(); }) {}
+SdkThread::SdkThread() {
+  if constexpr (kSdkOwnThread) thread_ = std::thread([this] { Loop(); });
+}
 
 SdkThread::~SdkThread() {
   {
@@ -14,12 +16,21 @@ SdkThread::~SdkThread() {
     stopping_ = true;
   }
   wake_.notify_one();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 void SdkThread::RunAndWait(std::function<void()> job) {
   if (IsCurrentThread()) {
     throw std::logic_error("ads: this SDK call waits for the SDK thread and cannot be made from an ad event handler");
+  }
+  if constexpr (!kSdkOwnThread) {
+    inJob_ = true;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{inJob_};
+    job();
+    return;
   }
   std::packaged_task<void()> task(std::move(job));
   std::future<void> done = task.get_future();
@@ -31,7 +42,10 @@ void SdkThread::RunAndWait(std::function<void()> job) {
   done.get();
 }
 
-bool SdkThread::IsCurrentThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+bool SdkThread::IsCurrentThread() const {
+  if constexpr (!kSdkOwnThread) return inJob_;
+  return std::this_thread::get_id() == thread_.get_id();
+}
 
 void SdkThread::Loop() {
   for (;;) {

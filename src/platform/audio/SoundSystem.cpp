@@ -3,16 +3,31 @@
 #include "platform/audio/SoundSystem.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/engine/PlatformHooks.h"
 
 namespace bw::audio {
+namespace {
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kClipsOnWorker = false;
+#else
+constexpr bool kClipsOnWorker = true;
+#endif
+constexpr std::uint64_t kSynthSeed = 20240611;
+// Without a worker, clips are made until this much of a frame is spent (at least one clip).
+constexpr auto kClipBudget = std::chrono::milliseconds(8);
+
+}  // namespace
 
 SoundSystem::SoundSystem(PlatformHooks& hooks, SoundSystemOptions options) : hooks_(hooks), options_(std::move(options)) {
-  if (!options_.makeClips) options_.makeClips = [] { return Synth(20240611).GenerateAll(2); };
+  customClips_ = static_cast<bool>(options_.makeClips);
+  if (!options_.makeClips) options_.makeClips = [] { return Synth(kSynthSeed).GenerateAll(2); };
   backend_.play = [this](const std::string& clip, float volume, bool loop) {
     const int id = nextVoice_++;
     Voice v{clip, volume, loop, {}, false};
@@ -72,12 +87,29 @@ void SoundSystem::Poll() {
       std::fprintf(stderr, "brackwold: no sound (%s); playing on without it\n", device_->FallbackReason().c_str());
     return;
   }
-  if (!clipsReady_.valid()) {
-    clipsReady_ = std::async(std::launch::async, options_.makeClips);
-    return;
+  if constexpr (!kClipsOnWorker) {
+    if (customClips_) {
+      made_ = options_.makeClips();
+    } else {
+      // Each clip is registered as soon as it is made, so no frame converts them all.
+      const Synth synth(kSynthSeed);
+      const std::size_t count = synth.ClipCount();
+      const auto start = std::chrono::steady_clock::now();
+      do {
+        NamedClip clip = synth.Generate(nextClip_++);
+        device_->RegisterClip(clip.name, clip.clip);
+      } while (nextClip_ < count && std::chrono::steady_clock::now() - start < kClipBudget);
+      if (nextClip_ < count) return;
+    }
+    if (!made_.empty()) device_->RegisterClips(std::exchange(made_, {}));
+  } else {
+    if (!clipsReady_.valid()) {
+      clipsReady_ = std::async(std::launch::async, options_.makeClips);
+      return;
+    }
+    if (clipsReady_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    device_->RegisterClips(clipsReady_.get());
   }
-  if (clipsReady_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-  device_->RegisterClips(clipsReady_.get());
   clipsLoaded_ = true;
   // One-shots that missed their moment stay silent; loops (music, ambience) start now.
   for (auto& [id, v] : voices_)

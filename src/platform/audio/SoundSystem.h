@@ -42,6 +42,7 @@ class SoundSystem {
 
   // Advances start-up by one step a call, so no single frame waits for it: the first call
   // opens the device, the second starts the clips, later ones take the clips once made.
+  // Where there are no threads, each call makes clips for a few milliseconds instead.
   void Poll();
   bool ready() const { return clipsLoaded_; }
   // A one-shot at `volume`; silent before the clips are ready.
@@ -65,6 +66,10 @@ class SoundSystem {
   SoundSystemOptions options_;
   std::unique_ptr<AudioDevice> device_;
   std::future<std::vector<NamedClip>> clipsReady_;
+  // Without threads (the browser build) the synthesiser's clips are made a few per frame.
+  bool customClips_ = false;
+  std::size_t nextClip_ = 0;
+  std::vector<NamedClip> made_;
   bool clipsLoaded_ = false;
   bool paused_ = false;
   bw::AudioBackend backend_;

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace bw::audio {
@@ -43,11 +45,7 @@ Clip Synth::LevelFailedSting() const { return MakeLevelFailedSting(SeedFor(clip:
 
 Clip Synth::UiClick() const { return MakeUiClick(SeedFor(clip::kUiClick)); }
 
-std::vector<NamedClip> Synth::GenerateAll(unsigned threads) const {
-    struct Job {
-        std::string name;
-        std::function<Clip()> make;
-    };
+std::vector<Synth::Job> Synth::Jobs() const {
     // Longest first, so the threads finish close together.
     std::vector<Job> jobs;
     jobs.push_back({std::string(clip::kMenuMusic), [this] { return MenuMusic(); }});
@@ -65,6 +63,19 @@ std::vector<NamedClip> Synth::GenerateAll(unsigned threads) const {
     }
     jobs.push_back({std::string(clip::kUiClick), [this] { return UiClick(); }});
 
+    return jobs;
+}
+
+std::size_t Synth::ClipCount() const { return Jobs().size(); }
+
+NamedClip Synth::Generate(std::size_t index) const {
+    std::vector<Job> jobs = Jobs();
+    if (index >= jobs.size()) throw std::out_of_range("synth: no clip " + std::to_string(index));
+    return {jobs[index].name, jobs[index].make()};
+}
+
+std::vector<NamedClip> Synth::GenerateAll(unsigned threads) const {
+    std::vector<Job> jobs = Jobs();
     std::vector<NamedClip> all(jobs.size());
     std::vector<std::exception_ptr> failures(jobs.size());
     std::atomic<std::size_t> next{0};
@@ -78,12 +89,21 @@ std::vector<NamedClip> Synth::GenerateAll(unsigned threads) const {
         }
     };
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    threads = 1;  // the browser build has no threads
+#endif
     threads = std::min<unsigned>(threads, static_cast<unsigned>(jobs.size()));
     {
-        std::vector<std::jthread> helpers;
-        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+        // Joins the helpers on every way out, as a failed thread start throws.
+        struct Helpers {
+            std::vector<std::thread> running;
+            ~Helpers() {
+                for (auto& t : running) if (t.joinable()) t.join();
+            }
+        } helpers;
+        for (unsigned t = 1; t < threads; ++t) helpers.running.emplace_back(work);
         work();
-    }  // joins the helpers
+    }
     for (const auto& failure : failures) {
         if (failure) std::rethrow_exception(failure);
     }

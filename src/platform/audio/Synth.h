@@ -7,7 +7,9 @@
 #include "platform/audio/Clip.h"
 #include "platform/audio/ClipNames.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,18 @@ public:
     // the machine, at most 4; 1 keeps everything on the calling thread); the result is
     // identical either way, because no clip depends on another.
     std::vector<NamedClip> GenerateAll(unsigned threads = 0) const;
+    // The same clips one at a time, for callers that spread the work over frames:
+    // Generate(i) is the i-th clip of GenerateAll's result; i >= ClipCount() throws
+    // std::out_of_range.
+    std::size_t ClipCount() const;
+    NamedClip Generate(std::size_t index) const;
 
 private:
+    struct Job {
+        std::string name;
+        std::function<Clip()> make;
+    };
+    std::vector<Job> Jobs() const;  // every clip, longest first
     // Each clip draws from its own stream, so making one never shifts another.
     std::uint64_t SeedFor(std::string_view clipName) const;
 

@@ -24,6 +24,12 @@ SceneObject* LookupObject(Handle h);
 Component* LookupComponent(Handle h);
 [[noreturn]] void ThrowNullReference(const char* what);
 [[noreturn]] void ThrowIndexOutOfRange(long long index, size_t size);
+// True when 0 <= index < size. The comparison is made in 64 bits, so an index that does not
+// fit a 32-bit size_t (browser and 32-bit phone builds) is refused, never cut down to a valid
+// one.
+constexpr bool IndexInRange(long long index, size_t size) {
+  return index >= 0 && static_cast<unsigned long long>(index) < static_cast<unsigned long long>(size);
+}
 }  // namespace detail
 
 template <class T>
@@ -69,11 +75,11 @@ class CheckedList {
   int size() const { return static_cast<int>(items_.size()); }
   bool empty() const { return items_.empty(); }
   const T& at(long long i) const {
-    if (i < 0 || static_cast<size_t>(i) >= items_.size()) detail::ThrowIndexOutOfRange(i, items_.size());
+    if (!detail::IndexInRange(i, items_.size())) detail::ThrowIndexOutOfRange(i, items_.size());
     return items_[static_cast<size_t>(i)];
   }
   T& at(long long i) {
-    if (i < 0 || static_cast<size_t>(i) >= items_.size()) detail::ThrowIndexOutOfRange(i, items_.size());
+    if (!detail::IndexInRange(i, items_.size())) detail::ThrowIndexOutOfRange(i, items_.size());
     return items_[static_cast<size_t>(i)];
   }
   void push_back(T v) { items_.push_back(std::move(v)); }

@@ -11,7 +11,7 @@
 // Depends on: Handle.
 #pragma once
 
-#include <coroutine>
+#include "platform/engine/Coroutine.h"
 #include <exception>
 #include <functional>
 #include <memory>

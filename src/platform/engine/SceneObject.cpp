@@ -32,7 +32,7 @@ SceneObject::~SceneObject() {
 }
 
 SceneObject& SceneObject::child(long long i) const {
-  if (i < 0 || static_cast<size_t>(i) >= children_.size()) detail::ThrowIndexOutOfRange(i, children_.size());
+  if (!detail::IndexInRange(i, children_.size())) detail::ThrowIndexOutOfRange(i, children_.size());
   return *children_[static_cast<size_t>(i)];
 }
 

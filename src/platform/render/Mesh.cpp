@@ -2,7 +2,7 @@
 // OpenGL ES 3.0, so this file ports unchanged.
 #include "platform/render/Mesh.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 // software rasterisers and phone GPUs; the fragment shader only blends in fog.
 #include "platform/render/Renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // Depends on: ShaderProgram.h, ProgramCache.h, libepoxy.
 #include "platform/render/ShaderProgram.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
@@ -12,8 +12,12 @@
 namespace bw::render {
 namespace {
 
-// Desktop header; GLSL ES 300 accepts the same bodies with "#version 300 es".
+// The bodies are written in the subset GLSL 3.30 core and GLSL ES 3.00 share.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
 constexpr const char* kHeader = "#version 330 core\nprecision highp float;\n";
+#endif
 
 GLuint Compile(GLenum type, const std::string& body) {
   const std::string source = std::string(kHeader) + body;

@@ -2,7 +2,7 @@
 // with a signed-distance test in the fragment shader, so no texture is needed for them.
 #include "platform/render/UiRenderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -148,8 +148,8 @@ UiRenderer::UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const GLsizei stride = sizeof(Vertex);
-  auto attr = [stride](GLuint loc, GLint n, std::size_t off) {
+  constexpr GLsizei stride = sizeof(Vertex);
+  auto attr = [](GLuint loc, GLint n, std::size_t off) {
     glEnableVertexAttribArray(loc);
     glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off));
   };

@@ -1,12 +1,16 @@
 // SDL2 window and GL context. The context is 3.3 core, and the renderer sticks to what OpenGL
-// ES 3.0 also offers, so the phone build only swaps this file.
+// ES 3.0 also offers; the browser build asks for ES 3.0, which is WebGL2.
 #include "platform/render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <cstdlib>
 #include <cstring>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace bw::render {
 namespace {
@@ -22,6 +26,13 @@ void StopVideo() {
 // Without a display SDL may quietly fall back to its offscreen or dummy driver; unless someone
 // asked for that driver by name, that counts as "no display" so players get the clear message.
 bool StartVideo(std::string* error) {
+#ifdef __EMSCRIPTEN__
+  // The browser build also runs under node (tests), where there is no page to draw in.
+  if (!EM_ASM_INT({ return typeof document !== 'undefined'; })) {
+    if (error) *error = "there is no web page to draw in";
+    return false;
+  }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();
     return false;
@@ -50,9 +61,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     throw NoDisplayError("No display was found (SDL video could not start: " + error +
                          "). Run with --headless to play without a window.");
   }
+#ifdef __EMSCRIPTEN__
+  // OpenGL ES 3.0 is WebGL2 in the browser.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -61,6 +79,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+  flags |= SDL_WINDOW_RESIZABLE;  // the canvas follows the page's size
+#endif
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -76,7 +97,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     const std::string why = SDL_GetError();
     SDL_DestroyWindow(window);
     StopVideo();
+    #ifdef __EMSCRIPTEN__
+    throw std::runtime_error("Could not create a WebGL2 context: " + why);
+#else
     throw std::runtime_error("Could not create an OpenGL 3.3 core context: " + why);
+#endif
   }
   auto out = std::make_unique<Window>(Key{}, window, context, options.fullscreen);
   out->SetVsync(options.vsync);

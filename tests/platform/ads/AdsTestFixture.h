@@ -12,6 +12,7 @@
 
 #include "platform/ads/AdEvent.h"
 #include "platform/ads/MobileAds.h"
+#include "platform/ads/SdkThread.h"
 
 namespace bw::ads::testing {
 
@@ -25,6 +26,13 @@ struct ReceivedEvent {
   std::string unitId;
   std::thread::id thread;
 };
+
+// Events are raised on the SDK's own thread; the browser build has no threads and raises them
+// inside the SDK's job on the caller's thread, so there the thread tells nothing.
+inline bool RaisedOffTheCallersThread(const ReceivedEvent& e) {
+  if constexpr (!detail::kSdkOwnThread) return true;
+  return e.thread != std::this_thread::get_id();
+}
 
 class EventRecorder {
  public:

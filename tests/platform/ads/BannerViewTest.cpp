@@ -37,7 +37,7 @@ TEST_F(AdsTest, LoadedArrivesOnTheSdkThreadWhenTheClockReachesTheLatency) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].sender, &banner);
   EXPECT_EQ(events[0].unitId, kBannerUnit);
-  EXPECT_NE(events[0].thread, std::this_thread::get_id());
+  EXPECT_TRUE(RaisedOffTheCallersThread(events[0]));
   EXPECT_EQ(AdsStats::StateOf(banner), BannerDisplay::Shown);
 
   const AdsScreen screen = MobileAds::Visible(1280, 720);
@@ -170,7 +170,7 @@ TEST_F(AdsTest, ClickingAShownBannerLeavesTheAppButAHiddenOneCannotBeClicked) {
   const auto events = recorder.Events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].sender, &banner);
-  EXPECT_NE(events[0].thread, std::this_thread::get_id());
+  EXPECT_TRUE(RaisedOffTheCallersThread(events[0]));
 }
 
 TEST_F(AdsTest, ClockAndLoadMisuseThrowsClearErrors) {
@@ -247,7 +247,7 @@ TEST_F(AdsTest, ShutdownJoinsTheThreadAndInitializeStartsAgain) {
   banner.LoadAd(Request());
   MobileAds::AdvanceClock(1.0);
   ASSERT_EQ(recorder.Events().size(), 1u);
-  EXPECT_NE(recorder.Events()[0].thread, std::this_thread::get_id());
+  EXPECT_TRUE(RaisedOffTheCallersThread(recorder.Events()[0]));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(AdsTest, InterstitialLoadsShowsOnceAndRaisesClickAndClose) {
   EXPECT_EQ(recorder.Names(), (std::vector<std::string>{"loaded", "left", "closed"}));
   for (const auto& e : recorder.Events()) {
     EXPECT_EQ(e.sender, &ad);
-    EXPECT_NE(e.thread, std::this_thread::get_id());
+    EXPECT_TRUE(RaisedOffTheCallersThread(e));
   }
 }
 

@@ -276,6 +276,9 @@ TEST_F(EngineTest, FindObjectLooksInTheCurrentSceneFirst) {
 }
 
 TEST_F(EngineTest, WorkPostedFromAnotherThreadRunsAtTheStartOfTheNextFrame) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  GTEST_SKIP() << "the browser build has no threads";
+#endif
   Recorder& r = engine_->NewScene("t").CreateObject("R").AddComponent<Recorder>();
   Frames(1);
   int updatesSeen = -1;

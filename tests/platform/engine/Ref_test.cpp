@@ -45,7 +45,7 @@ TEST_F(RefTest, UnassignedReferenceThrows) {
   EXPECT_EQ(r.get(), nullptr);
   EXPECT_THROW(*r, NullReferenceError);
   EXPECT_THROW(r->name(), NullReferenceError);
-  EXPECT_THROW(m->label, NullReferenceError);
+  EXPECT_THROW((void)m->label, NullReferenceError);
   EXPECT_NE(Message([&] { (void)*r; }).find("unassigned"), std::string::npos);
   ObjectRef fromNull = static_cast<SceneObject*>(nullptr);
   EXPECT_FALSE(fromNull.assigned());
@@ -63,7 +63,7 @@ TEST_F(RefTest, DestroyedTargetThrowsAndStaysAssigned) {
   EXPECT_FALSE(r.alive());
   EXPECT_FALSE(m.alive());
   EXPECT_THROW(*r, NullReferenceError);
-  EXPECT_THROW(m->label, NullReferenceError);
+  EXPECT_THROW((void)m->label, NullReferenceError);
   EXPECT_NE(Message([&] { (void)*m; }).find("destroyed"), std::string::npos);
   r.reset();
   EXPECT_FALSE(r.assigned());
@@ -114,7 +114,7 @@ TEST_F(RefTest, ReferenceFromAnEarlierEngineNeverResolvesInTheNext) {
 
   EXPECT_EQ(kept.get(), nullptr);
   EXPECT_EQ(keptObject.get(), nullptr);
-  EXPECT_THROW(kept->label, NullReferenceError);
+  EXPECT_THROW((void)kept->label, NullReferenceError);
   EXPECT_THROW(keptObject->name(), NullReferenceError);
   EXPECT_EQ(Ref<Recorder>(other).get(), &other);
   kept.reset();
@@ -160,7 +160,8 @@ TEST_F(RefTest, CheckedListRejectsEveryIndexOutsideIt) {
   CheckedList<int> list{10, 20, 30};
   EXPECT_EQ(list.at(0), 10);
   EXPECT_EQ(list.at(2), 30);
-  for (long long bad : {-1LL, -3LL, 3LL, 4LL, (1LL << 32), -(1LL << 40)})
+  // 2^32 + k would wrap to index k where size_t has 32 bits (the browser build).
+  for (long long bad : {-1LL, -3LL, 3LL, 4LL, (1LL << 32), (1LL << 32) + 2, -(1LL << 40)})
     EXPECT_THROW(list.at(bad), IndexOutOfRangeError) << bad;
   EXPECT_EQ(Message([&] { list.at(-1); }), "index -1 is out of range for a list of 3");
   CheckedList<int> empty;

@@ -406,6 +406,9 @@ TEST_F(SceneFileTest, PrefabDepthIsCapped) {
 }
 
 TEST_F(SceneFileTest, ScenesAndPrefabsMustBeRegularFiles) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build's file system has no FIFOs";
+#endif
   test::TempAssets assets;
   const auto fifo = assets.root() / "scenes" / "Fifo.json";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

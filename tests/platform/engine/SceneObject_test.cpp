@@ -49,7 +49,9 @@ TEST_F(SceneObjectTest, ChildIndexIsChecked) {
   o.CreateChild("b");
   EXPECT_EQ(o.childCount(), 2);
   EXPECT_EQ(o.child(1).name(), "b");
-  for (long long bad : {-1LL, 2LL, 1LL << 40}) EXPECT_THROW(o.child(bad), IndexOutOfRangeError) << bad;
+  // 2^32 and 2^32 + 1 would wrap to children 0 and 1 where size_t has 32 bits.
+  for (long long bad : {-1LL, 2LL, 1LL << 32, (1LL << 32) + 1, 1LL << 40, -(1LL << 32)})
+    EXPECT_THROW(o.child(bad), IndexOutOfRangeError) << bad;
 }
 
 TEST_F(SceneObjectTest, ActiveInHierarchyFollowsEveryAncestor) {

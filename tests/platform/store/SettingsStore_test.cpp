@@ -11,7 +11,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/mount.h>
+#endif
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -378,6 +380,9 @@ TEST_F(StoreTest, UnusableFolderThrowsNamingIt) {
 // The child writes key i = i and reports each returned write; after some reports the parent
 // kills it without warning. Every reported write must be there when the store is reopened.
 TEST_F(StoreTest, WritesThatReturnedSurviveSigkill) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build has no processes to kill";
+#endif
   constexpr int kReportsBeforeKill = 40;
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
@@ -453,6 +458,9 @@ int InChild(Body body) {
 // store holds the old pair or the new pair, never one without the other, and a commit that
 // returned is there.
 TEST_F(StoreTest, SeveralKeysCommitAllOrNothingWhenKilledAtAnyWriteStep) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build has no other processes";
+#endif
   const fs::path start = dir_ / "start", data = dir_ / "data";
   SettingsStore::Open(start)->SetInts(kPlayerStore);
   int oldSeen = 0, newSeen = 0, step = 1;
@@ -554,6 +562,9 @@ TEST_F(StoreTest, FailedWriteAtAnyStepChangesNothingAndCanBeRetried) {
 // A real full disk: a 64 KiB tmpfs filled to the last block. Mounting needs root (or the
 // capability); elsewhere the fault VFS test above stands in for it.
 TEST_F(StoreTest, RealFullDiskRefusesThePurchaseWhole) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build cannot mount file systems";
+#else
   const fs::path mnt = dir_ / "small";
   fs::create_directories(mnt);
   if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0) {
@@ -595,11 +606,15 @@ TEST_F(StoreTest, RealFullDiskRefusesThePurchaseWhole) {
   auto reopened = OpenLogged("small/data");
   EXPECT_EQ(reopened->GetInt("Coins"), 800);
   EXPECT_EQ(reopened->GetInt("Player4"), 1);
+#endif
 }
 
 // Another program holds the write lock: the write gives up after the short busy wait (no
 // multi-second freeze of the game), says why, changes nothing, and works once the lock goes.
 TEST_F(StoreTest, LockHeldByAnotherProcessFailsFastAndRetrySucceeds) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build has no other processes";
+#endif
   OpenLogged()->SetInts(kPlayerStore);
   const fs::path file = dir_ / "data" / "settings.db";
   int toChild[2], toParent[2];
@@ -651,6 +666,9 @@ TEST_F(StoreTest, LockHeldByAnotherProcessFailsFastAndRetrySucceeds) {
 // save file is read-only. Runs as an unprivileged user, because permission bits do not bind
 // root.
 TEST_F(StoreTest, ReadOnlySharedMemoryFileFailsWritesWithAReason) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build has no other processes";
+#endif
   const fs::path data = dir_ / "data";
   {
     auto store = OpenLogged();
@@ -826,6 +844,9 @@ TEST_F(StoreTest, MoveAsideInterruptedBetweenRenamesIsFinishedKeepingTheLog) {
 // A FIFO (or anything but a regular file) where the database or a side file should be: Open
 // refuses at once, naming it, instead of blocking in open() forever.
 TEST_F(StoreTest, NonRegularFilesAreRefusedWithoutBlocking) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build's file system has no FIFOs";
+#endif
   for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"}) {
     SCOPED_TRACE(name);
     const fs::path data = dir_ / (std::string("fifo") + name);
