@@ -1,7 +1,7 @@
-// Program binaries on disk. Depends on: ProgramCache.h, libepoxy.
+// Program binaries on disk. Depends on: ProgramCache.h, the GL entry points (Gl.h).
 #include "platform/render/ProgramCache.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <cstdio>
 #include <cstring>
@@ -30,7 +30,7 @@ std::uint64_t HashBytes(const std::uint8_t* data, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) h = (h ^ data[i]) * 1099511628211ull;
   return h;
 }
-std::string GlText(GLenum what) {
+[[maybe_unused]] std::string GlText(GLenum what) {
   const auto* s = reinterpret_cast<const char*>(glGetString(what));
   return s ? s : "";
 }
@@ -65,12 +65,17 @@ std::optional<StoredProgram> DecodeStoredProgram(std::uint64_t keyHash, const st
 
 std::shared_ptr<ProgramCache> ProgramCache::Open(std::filesystem::path dir) {
   if (dir.empty()) return nullptr;
+#ifdef __EMSCRIPTEN__
+  // WebGL2 offers no program binaries; the browser keeps its own shader cache.
+  return nullptr;
+#else
   if (!epoxy_has_gl_extension("GL_ARB_get_program_binary") && epoxy_gl_version() < 41) return nullptr;
   GLint formats = 0;
   glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
   if (formats <= 0) return nullptr;
   return std::make_shared<ProgramCache>(std::move(dir),
                                         GlText(GL_VENDOR) + "\n" + GlText(GL_RENDERER) + "\n" + GlText(GL_VERSION));
+#endif
 }
 
 ProgramCache::ProgramCache(std::filesystem::path dir, std::string driver)
