@@ -72,6 +72,14 @@ EM_JS(void, bw_web_storage_load, (const char* dirText), {
       finish(1);
       return;
     }
+    // Without IndexedDB (some private windows) the copy-in would abort the whole program, so
+    // play on the folder in memory instead.
+    if (typeof indexedDB === 'undefined' || !indexedDB) {
+      fault('storage', 'Saved progress is not available in this browser (private browsing, or ' +
+            'site data switched off). You can play, but progress is lost when the page closes.');
+      finish(1);
+      return;
+    }
     FS.syncfs(true, function(e) {
       if (e) {
         fault('storage', 'Saved progress could not be read in this browser (' + describe(e) +
