@@ -20,10 +20,10 @@ if (!build || !existsSync(join(build, 'index.html'))) {
 }
 
 // Where the menu puts its buttons in a 1280x720 page (the layout scales with the height).
-const PLAY = [640, 290];
-const MUTE = [80, 99];
-const RATE = [640, 457];
-const SHARE = [1180, 173];
+const PLAY = [640, 315];
+const MUTE = [110, 149];
+const RATE = [640, 482];
+const SHARE = [1180, 223];
 // And the hunt its touch controls.
 const HUNT_STICK = [180, 560];
 const HUNT_ZOOM = [1150, 380];
