@@ -107,8 +107,10 @@ bool ProgramCache::Load(unsigned program, std::string_view key) {
   std::optional<StoredProgram> stored = DecodeStoredProgram(keyHash, file);
   GLint linked = 0;
   if (stored) {
+#ifndef __EMSCRIPTEN__  // never reached there: Open makes no cache in the browser
     glProgramBinary(program, stored->format, stored->bytes.data(), static_cast<GLsizei>(stored->bytes.size()));
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
+#endif
   }
   if (!linked) {
     std::error_code ec;
@@ -128,7 +130,9 @@ void ProgramCache::Store(unsigned program, std::string_view key) {
   p.bytes.resize(static_cast<std::size_t>(length));
   GLenum format = 0;
   GLsizei written = 0;
+#ifndef __EMSCRIPTEN__
   glGetProgramBinary(program, length, &written, &format, p.bytes.data());
+#endif
   if (written <= 0) return;
   p.bytes.resize(static_cast<std::size_t>(written));
   p.format = format;

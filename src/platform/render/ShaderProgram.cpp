@@ -57,7 +57,9 @@ void ShaderProgram::CompileAndLink() {
   }
   glAttachShader(program_, vs);
   glAttachShader(program_, fs);
+#ifndef __EMSCRIPTEN__  // the browser build has no program cache
   if (cache_) glProgramParameteri(program_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+#endif
   glLinkProgram(program_);
   glDetachShader(program_, vs);
   glDetachShader(program_, fs);
