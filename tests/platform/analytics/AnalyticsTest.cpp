@@ -136,6 +136,9 @@ TEST_F(AnalyticsTest, FailuresThrowAndKeepThePreviousFile) {
 }
 
 TEST_F(AnalyticsTest, ADamagedLogIsReportedOnceAndTheGameGoesOnWithoutIt) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build's file system has no FIFOs or devices";
+#endif
   fs::create_directories(root_);
   ASSERT_EQ(::mkfifo((root_ / "fifo.jsonl").c_str(), 0600), 0);
   fs::create_symlink("/dev/full", root_ / "full.jsonl");
@@ -163,6 +166,9 @@ TEST_F(AnalyticsTest, ADamagedLogIsReportedOnceAndTheGameGoesOnWithoutIt) {
 }
 
 TEST_F(AnalyticsTest, ALogThatStopsTakingWritesIsLetGoOnce) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build has no file size limits";
+#endif
   const fs::path file = root_ / "events.jsonl";
   std::vector<std::string> warnings;
   Analytics::SetWarningSink([&](std::string_view m) { warnings.emplace_back(m); });

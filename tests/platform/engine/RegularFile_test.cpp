@@ -40,6 +40,9 @@ TEST_F(RegularFileTest, ReadsTheWholeFileThroughLinks) {
 }
 
 TEST_F(RegularFileTest, RefusesWhatIsNotARegularFileOfASensibleSize) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser build's file system has no FIFOs or devices";
+#endif
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   fs::create_symlink("/dev/full", dir_ / "full");
   const struct {
