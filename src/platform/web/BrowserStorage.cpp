@@ -76,7 +76,7 @@ EM_JS(void, bw_web_storage_load, (const char* dirText), {
     // play on the folder in memory instead.
     if (typeof indexedDB === 'undefined' || !indexedDB) {
       fault('storage', 'Saved progress is not available in this browser (private browsing, or ' +
-            'site data switched off). You can play, but progress is lost when the page closes.');
+            'site data switched off). You can play, but nothing is saved once the page closes.');
       finish(1);
       return;
     }
