@@ -6,9 +6,10 @@
 // Depends on Google Benchmark, the engine, physics and the kit.
 #include <benchmark/benchmark.h>
 
+#include "BenchLevel.h"
+
 #include <memory>
 
-#include "support/EngineFixture.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int kTrees = 2000;
 constexpr int kAnimals = 40;
-constexpr float kHalf = 230.0f;
 
 struct Level {
   std::unique_ptr<Engine> engine = std::make_unique<Engine>();
@@ -36,58 +36,14 @@ struct Level {
   SceneObject* camera = nullptr;
   SceneObject* firstAnimal = nullptr;
 
-  template <class T, class F>
-  T& Add(SceneObject& o, F&& setup) {
-    return test::AddConfigured<T>(o, std::forward<F>(setup));
-  }
-
   Level() {
     engine->log().SetSink([](std::string_view) {});
     InstallPhysics(*engine);
     Scene& s = engine->NewScene("Bench");
     kit::KitRandom rng(20240611);
-    SceneObject& ground = s.CreateObject("Ground");
-    Terrain& t = Add<Terrain>(ground, [](Terrain& t) {
-      t.seed = 20240611;
-      t.resolution = 257;
-      t.size = 512;
-      t.height = 30;
-    });
-    for (int i = 0; i < kTrees; ++i) {
-      const float x = rng.Range(-kHalf, kHalf), z = rng.Range(-kHalf, kHalf);
-      SceneObject& tree = s.CreateObject("Tree");
-      tree.SetTag("Tree");
-      tree.SetLocalPosition({x, t.HeightAt(x, z) + 4.0f, z});
-      Add<CapsuleCollider>(tree, [&](CapsuleCollider& c) {
-        c.radius = rng.Range(0.25f, 0.55f);
-        c.height = 8;
-      });
-    }
+    const Terrain& t = bench::AddForestLevel(s, rng, kTrees);
     for (int i = 0; i < kAnimals; ++i) {
-      const float x = rng.Range(-kHalf, kHalf), z = rng.Range(-kHalf, kHalf);
-      SceneObject& a = s.CreateObject("Animal");
-      a.SetTag("Flesh");
-      a.SetLocalPosition({x, t.HeightAt(x, z), z});
-      a.SetActive(false);
-      a.AddComponent<kit::CreatureDamage>();
-      a.AddComponent<kit::AnimalAI>().seed = i + 1;
-      auto& body = a.AddComponent<CapsuleCollider>();
-      body.kinematic = true;
-      body.radius = 0.3f;
-      body.height = 1.5f;
-      body.direction = 2;
-      body.center = Vec3(0, 0.95f, 0);
-      a.CreateChild("Model").AddComponent<Animator>().states = "Walk,Run,Idle,Idle_2,EnemyDie";
-      const Vec3 zones[] = {{0, 1.45f, -0.85f}, {0, 0.85f, -0.4f}, {0, 0.38f, 0}};
-      for (const Vec3& at : zones) {
-        SceneObject& z = a.CreateChild("Zone");
-        z.SetLocalPosition(at);
-        auto& c = z.AddComponent<SphereCollider>();
-        c.kinematic = true;
-        c.radius = 0.16f;
-        z.AddComponent<kit::HitZone>();
-      }
-      a.SetActive(true);
+      SceneObject& a = bench::AddAnimal(s, t, rng, i + 1);
       if (!firstAnimal) firstAnimal = &a;
     }
     player = &s.CreateObject("Player");
