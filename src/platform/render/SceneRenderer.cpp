@@ -124,6 +124,21 @@ Animator* AnimatorNear(const SceneObject& o) {
   return nullptr;
 }
 
+// The pose family for an animator's state, by id: the names are resolved once, not compared
+// every frame. A state the poses do not know stands idle.
+AnimalState PoseStateOf(Animator::StateId id) {
+  static const auto kTable = [] {
+    constexpr AnimalState kAll[] = {AnimalState::Walk, AnimalState::Run, AnimalState::Idle, AnimalState::IdleAlert,
+                                    AnimalState::Die};
+    std::vector<std::pair<Animator::StateId, AnimalState>> t;
+    for (AnimalState s : kAll) t.emplace_back(Animator::IdOf(AnimalStateName(s)), s);
+    return t;
+  }();
+  for (const auto& [known, pose] : kTable)
+    if (known == id) return pose;
+  return AnimalState::Idle;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(Renderer& renderer)
@@ -341,10 +356,10 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
         SkinnedAnimals::Request req;
         req.key = m->sequence();
         req.species = entry.species;
-        req.state = "Idle";
+        req.state = AnimalState::Idle;
         req.stateTime = static_cast<float>(now);
         if (Animator* a = AnimatorNear(o)) {
-          req.state = a->state();  // a state the poses do not know stands idle
+          req.state = PoseStateOf(a->stateId());
           req.stateTime = static_cast<float>(a->stateTime());
         }
         req.world = world;
