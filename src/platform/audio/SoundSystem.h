@@ -27,7 +27,7 @@ struct SoundSystemOptions {
   bool headless = false;  // the null device: no sound hardware is touched
   // Makes the clips (on a worker thread); empty: the synthesiser's whole set.
   std::function<std::vector<NamedClip>()> makeClips;
-  // Opens the device; empty: SDL_mixer, or the null device when headless.
+  // Opens the device; empty: SDL's audio output, or the null device when headless.
   std::function<std::unique_ptr<AudioDevice>()> openDevice;
 };
 
