@@ -172,11 +172,19 @@ void ActiveCanvases(const SceneObject& o, std::vector<Canvas*>& out) {
 
 }  // namespace
 
+namespace {
+float gDensity = 1.0f;
+}  // namespace
+
+float DisplayDensity() { return gDensity; }
+// A display that reports nonsense (0, NaN, hundreds) keeps the plain 1.
+void SetDisplayDensity(float density) { gDensity = density >= 1.0f && density <= 8.0f ? density : 1.0f; }
+
 UiRect ToScreen(const Rect& r, int screenHeight) {
   return {r.x, static_cast<float>(screenHeight) - (r.y + r.h), r.w, r.h};
 }
 
-UiLayout UiLayout::Build(Engine& engine, int width, int height) {
+UiLayout UiLayout::Build(Engine& engine, int width, int height, float density) {
   UiLayout layout;
   layout.width_ = width;
   layout.height_ = height;
@@ -189,11 +197,10 @@ UiLayout UiLayout::Build(Engine& engine, int width, int height) {
     CanvasLayout cl;
     cl.canvas = c;
     cl.cameraMode = c->renderMode == CanvasMode::ScreenSpaceCamera && c->camera.alive();
-    const float refW = c->referenceWidth > 0 ? c->referenceWidth : 1280.0f;
-    const float refH = c->referenceHeight > 0 ? c->referenceHeight : 720.0f;
-    const float scale = std::min(static_cast<float>(width) / refW, static_cast<float>(height) / refH);
+    const float scale = c->ScaleAt(width, height);
     const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
-    layout.Walk(c->gameObject(), screen, scale, std::max(0.0f, c->minControlSize), cl, depth);
+    layout.portrait_ = c->PortraitAt(width, height);
+    layout.Walk(c->gameObject(), screen, scale, std::max(0.0f, c->minControlSize) * std::max(1.0f, density), cl, depth);
     layout.canvases_.push_back(std::move(cl));
   }
   return layout;
@@ -202,7 +209,7 @@ UiLayout UiLayout::Build(Engine& engine, int width, int height) {
 void UiLayout::Walk(SceneObject& o, const Rect& parent, float scale, float minControl, CanvasLayout& out, int& depth) {
   if (!o.activeInHierarchy()) return;
   Rect rect = parent;
-  if (auto* r = o.GetComponent<bw::UiRect>(); r && r->enabled()) rect = r->Resolve(parent, scale);
+  if (auto* r = o.GetComponent<bw::UiRect>(); r && r->enabled()) rect = r->Resolve(parent, scale, portrait_);
   auto* image = o.GetComponent<Image>();
   auto* fill = o.GetComponent<FillImage>();
   auto* label = o.GetComponent<Label>();
