@@ -100,19 +100,6 @@ void Reticle(UiDrawList& list, const UiRect& r, const glm::vec4& c, float scale,
   for (const UiRect& b : bars) list.AddQuad(b, c, 0.0f, layer + 1);
 }
 
-// A muzzle flash: a hot core in warm rings that fade outwards.
-void Flash(UiDrawList& list, const UiRect& r, const glm::vec4& c, int layer) {
-  const float d = std::min(r.w, r.h);
-  const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
-  const struct { float size, alpha; glm::vec3 colour; } rings[3] = {
-      {1.0f, 0.35f, {1.0f, 0.55f, 0.15f}}, {0.62f, 0.7f, {1.0f, 0.8f, 0.35f}}, {0.3f, 1.0f, {1.0f, 0.97f, 0.85f}}};
-  for (int i = 0; i < 3; ++i) {
-    const float s = d * rings[i].size;
-    list.AddQuad({cx - s * 0.5f, cy - s * 0.5f, s, s}, glm::vec4(rings[i].colour, rings[i].alpha * c.a), s * 0.5f,
-                 layer + i);
-  }
-}
-
 // The hit marker: four short diagonal strokes round the point of aim.
 void HitMarker(UiDrawList& list, const UiRect& r, const glm::vec4& c, float scale, int layer) {
   const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
@@ -234,7 +221,7 @@ void UiLayout::Walk(SceneObject& o, const Rect& parent, float scale, float minCo
     e.depth = depth++;
     // The scope and the hunt's marks are drawn over the view and let clicks through.
     const bool seeThrough = image && (image->picture == "scope" || image->picture == "reticle" ||
-                                      image->picture == "flash" || image->picture == "hitmarker");
+                                      image->picture == "hitmarker");
     e.blocksClicks = (button && button->enabled()) || (image && image->enabled() && !seeThrough && image->alpha > 0.05f);
     out.elements.push_back(e);
   }
@@ -320,8 +307,6 @@ void UiLayout::Draw(UiDrawList& underlay, UiDrawList& overlay, const TextMeasure
           Lock(list, r, col, layer);
         } else if (image->picture == "reticle") {
           Reticle(list, r, col, s, layer);
-        } else if (image->picture == "flash") {
-          Flash(list, r, col, layer);
         } else if (image->picture == "hitmarker") {
           HitMarker(list, r, col, s, layer);
         } else if (image->picture == "splash" || image->picture == "menu") {
