@@ -24,6 +24,7 @@
 #include "platform/render/models/SkyPresets.h"
 #include "platform/render/models/TerrainModel.h"
 #include "platform/render/models/WaterModel.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 
 namespace bw::render {
@@ -436,6 +437,10 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   layout.Draw(frame.underlay, frame.ui, [this](std::string_view text, float size, bool bold) {
     return renderer_.Ui().MeasureText(text, size, bold);
   });
+  frame.controls.clear();
+  for (const CanvasLayout& cl : layout.canvases())
+    for (const UiElement& e : cl.elements)
+      if (auto* b = e.object->GetComponent<Button>(); b && b->enabled() && b->interactable) frame.controls.push_back(ToScreen(e.rect, height));
   return layout;
 }
 
