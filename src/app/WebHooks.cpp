@@ -13,6 +13,13 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/ui/Notices.h"
+
+// The browser's answer to a copy: the clipboard took the text, or refused it (no clipboard in
+// an insecure page, no permission).
+extern "C" EMSCRIPTEN_KEEPALIVE void bw_web_copied(int ok) {
+  bw::Notices::Show("share", ok ? "Copied" : "Could not copy here", ok ? 2.0 : 4.0);
+}
 
 // clang-format off
 EM_JS(int, bw_page_open_url, (const char* url), {
@@ -32,6 +39,12 @@ EM_JS(void, bw_page_keep_awake, (int on), {
 });
 EM_JS(void, bw_page_quit, (), {
   if (typeof BrackwoldPage !== 'undefined') BrackwoldPage.quit();
+});
+EM_JS(void, bw_page_copy, (const char* text), {
+  const done = (ok) => _bw_web_copied(ok ? 1 : 0);
+  const clip = typeof navigator !== 'undefined' ? navigator.clipboard : undefined;
+  if (!clip || !clip.writeText) { done(false); return; }
+  clip.writeText(UTF8ToString(text)).then(() => done(true), () => done(false));
 });
 EM_JS(void, bw_page_scene_changed, (const char* scene, const char* panels), {
   if (typeof BrackwoldPage !== 'undefined') BrackwoldPage.sceneChanged(UTF8ToString(scene), UTF8ToString(panels));
@@ -73,6 +86,8 @@ void CollectShown(const SceneObject& o, const std::string& prefix, int depth, st
 }
 
 }  // namespace
+
+void CopyTextInBrowser(const std::string& text) { bw_page_copy(text.c_str()); }
 
 void ReportScreensToPage(Engine& engine) {
   // The last report, so the page hears only of changes.

@@ -5,10 +5,15 @@
 // one, and quitting leaves a note on the page since a tab cannot close itself.
 // ReportScreensToPage tells the page which scene and panels are on screen, so the
 // page can time its first frames and the browser checks can see where a tap led.
+// CopyTextInBrowser puts text on the browser's clipboard (SDL's own clipboard stays inside
+// the page) and posts "Copied" on the share notice channel once the browser has taken it, or
+// a notice that it could not.
 // Only compiled for emscripten. Depends on: the engine; emscripten in the .cpp.
 #pragma once
 
 #ifdef __EMSCRIPTEN__
+
+#include <string>
 
 #include "platform/engine/PlatformHooks.h"
 
@@ -30,6 +35,8 @@ class WebHooks : public PlatformHooks {
 // "Canvas" (paths like "MainPanel/SoundBar/Mute", three levels deep) to the page whenever
 // they change.
 void ReportScreensToPage(Engine& engine);
+
+void CopyTextInBrowser(const std::string& text);
 
 }  // namespace bw
 
