@@ -193,8 +193,8 @@ const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<u
     for (const ModelInstance& p : s->instances()) {
       // Broad crowns cast wider shade than narrow conifers and birches.
       const bool wide = recipe && recipe->near[static_cast<std::size_t>(std::clamp(p.variant, 0, 2))] == broadleaf;
-      const float radius = (rock ? 1.1f : wide ? 3.4f : 2.7f) * p.scale;
-      shades.push_back({p.position.x - offset.x, p.position.z - offset.z, radius, rock ? 0.22f : 0.32f});
+      const float radius = (rock ? 1.1f : wide ? 3.6f : 3.0f) * p.scale;
+      shades.push_back({p.position.x - offset.x, p.position.z - offset.z, radius, rock ? 0.22f : 0.4f});
     }
   }
   if (!shades.empty()) style.shade = BuildShadeGrid(field, shades);
