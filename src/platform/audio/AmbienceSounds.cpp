@@ -216,7 +216,9 @@ ClipBuild BuildAmbience(Ambience ambience, std::uint64_t seed) {
     RotateToQuietPoint(buf, buf.Frames());
     co_yield Pause{};
     // Beds sit under everything else, so they are made quieter than the one-shots.
-    co_return buf.ToClip(0.45f, true);
+    ClipBuild convert = ToClipInPieces(buf, 0.45f, true);
+    while (!convert.Step()) co_yield Pause{};
+    co_return convert.Take();
 }
 
 Clip MakeAmbience(Ambience ambience, std::uint64_t seed) { return BuildAmbience(ambience, seed).Finish(); }

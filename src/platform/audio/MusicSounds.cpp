@@ -2,7 +2,8 @@
 // note by note into a stereo buffer) and the three pieces played with it. The menu loop is
 // written around its own length, so notes still ringing at the end fold into the start and
 // the loop has no seam.
-// The menu loop is long enough to stall a frame, so it is also built in pieces (a bar at a time).
+// The menu loop is long enough to stall a frame, so it is also built in pieces (each pad tone,
+// the rest of each bar, a few melody notes, and the conversion in slices).
 // Depends on MusicSounds.h, ClipBuild, Envelope, LoopSeam, OnePoleFilter, Oscillator, Random and
 // SoundShaping.
 #include "platform/audio/MusicSounds.h"
@@ -229,7 +230,10 @@ ClipBuild BuildMenuMusic(std::uint64_t seed) {
     for (int bar = 0; bar < kBars; ++bar) {
         const Chord& c = chords[static_cast<std::size_t>(bar)];
         const double at = bar * 4.0;
-        for (int tone : c.tones) score.Pad(at, 3.6, tone, 0.05f);
+        for (int tone : c.tones) {
+            score.Pad(at, 3.6, tone, 0.05f);
+            co_yield Pause{};
+        }
         score.Bass(at, 1.6, c.bass, 0.22f);
         score.Bass(at + 2.0, 0.8, c.bass, 0.16f);
         score.Bass(at + 3.0, 0.8, c.bass + 7, 0.14f);
@@ -267,7 +271,9 @@ ClipBuild BuildMenuMusic(std::uint64_t seed) {
     // the start onto a quiet sample within a few tens of milliseconds of the downbeat.
     RotateToQuietPoint(buf, FramesFor(0.05), FramesFor(0.1));
     co_yield Pause{};
-    co_return buf.ToClip(0.55f, true);
+    ClipBuild convert = ToClipInPieces(buf, 0.55f, true);
+    while (!convert.Step()) co_yield Pause{};
+    co_return convert.Take();
 }
 
 Clip MakeMenuMusic(std::uint64_t seed) { return BuildMenuMusic(seed).Finish(); }
