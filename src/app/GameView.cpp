@@ -50,10 +50,10 @@ void GameView::Draw(const render::OverlayState& overlays) {
   renderer_->Draw(frame_);
 }
 
-void GameView::Present() {
+void GameView::Present(bool prepareAhead) {
   window_->SwapBuffers();
   // After the first frame is on screen, one program a frame is built ahead of its need.
-  if (presented_) renderer_->PrepareOne();
+  if (presented_ && prepareAhead) renderer_->PrepareOne();
   presented_ = true;
 }
 
