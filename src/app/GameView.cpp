@@ -7,6 +7,7 @@
 #include "platform/render/ProgramCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/UiLayout.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/render/Window.h"
 
@@ -42,16 +43,17 @@ void GameView::Draw(const render::OverlayState& overlays) {
     renderer_->SetWorldScale(scale_.scale());
   lastDraw_ = now;
   const glm::ivec2 size = window_->DrawableSize();
+  render::SetDisplayDensity(window_->PixelDensity());
   layout_ = scene_->Build(engine_, size.x, size.y, frame_);
   layoutValid_ = true;
   render::DrawOverlays(overlays, size.x, size.y, frame_.ui);
   renderer_->Draw(frame_);
 }
 
-void GameView::Present() {
+void GameView::Present(bool prepareAhead) {
   window_->SwapBuffers();
   // After the first frame is on screen, one program a frame is built ahead of its need.
-  if (presented_) renderer_->PrepareOne();
+  if (presented_ && prepareAhead) renderer_->PrepareOne();
   presented_ = true;
 }
 

@@ -466,7 +466,8 @@ void Renderer::Draw(const RenderFrame& frame) {
     if (!notices.empty()) {
       UiDrawList list;
       DrawNotices(notices, width, height, list,
-                  [this](std::string_view text, float size) { return ui_->MeasureText(text, size, true).x; });
+                  [this](std::string_view text, float size) { return ui_->MeasureText(text, size, true).x; }, 2000000,
+                  frame.controls);
       ui_->Draw(list, width, height);
     }
   };
