@@ -378,15 +378,21 @@ void Renderer::DrawShadows(const RenderFrame& frame, const glm::mat4& viewProj) 
 }
 
 bool Renderer::PrepareOne() {
-  // The world's programs first: the hunt needs them, the menu's panels mostly do not.
+  // The world's programs first: the hunt needs them, the menu's panels mostly do not. Each is
+  // built over two calls (two frames): the driver compiles in between, so neither call waits
+  // for the compiler, which in a browser can take longer than a frame.
+  auto step = [](ShaderProgram& p) {
+    if (p.building()) p.Build();
+    else p.StartBuild();
+  };
   for (ShaderProgram* p : {world_.get(), sky_.get(), stretch_.get(), shadow_.get()})
     if (!p->built()) {
-      p->Build();
+      step(*p);
       return true;
     }
   for (const auto& p : ui_->programs())
     if (!p->built()) {
-      p->Build();
+      step(*p);
       return true;
     }
   return false;
