@@ -372,7 +372,7 @@ int main(int argc, char** argv) {
         SkinnedAnimals::Request req;
         req.key = k + 1;
         req.species = a.species;
-        req.state = std::string(AnimalStateName(a.state));
+        req.state = a.state;
         req.stateTime = !o.closeSpecies.empty() ? o.time : a.state == AnimalState::Die ? std::min(t, 1.2f) : t + a.timeOffset;
         req.world = glm::rotate(glm::translate(glm::mat4(1.0f), a.position), a.heading, glm::vec3(0, 1, 0));
         req.now = t;

@@ -36,7 +36,8 @@ void ModelRenderer::Register(TypeRegistry& r) {
       .Field("model", &ModelRenderer::model)
       .Field("tint", &ModelRenderer::tint)
       .Field("seed", &ModelRenderer::seed)
-      .Field("viewModel", &ModelRenderer::viewModel);
+      .Field("viewModel", &ModelRenderer::viewModel)
+      .Field("muzzleFlash", &ModelRenderer::muzzleFlash);
 }
 
 }  // namespace bw

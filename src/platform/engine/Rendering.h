@@ -68,6 +68,9 @@ class ModelRenderer : public Component {
   int32_t seed = 0;
   // Draw in front of everything else (the first-person rifle), with its own depth range.
   bool viewModel = false;
+  // How big the muzzle flash at a rifle's muzzle burns now: 0 for none, 1 at the instant of a
+  // shot (the game fades it). Models without a muzzle ignore it.
+  float muzzleFlash = 0.0f;
 
   // The renderer's id for `model`, kept here so each object's name is looked up once:
   // `resolve(model)` runs on the first call and again only after `model` changed.

@@ -6,6 +6,7 @@
 #include "platform/render/models/BloodSplash.h"
 #include "platform/render/models/BulletModel.h"
 #include "platform/render/models/GrassModel.h"
+#include "platform/render/models/MuzzleFlash.h"
 #include "platform/render/models/RifleModels.h"
 #include "platform/render/models/RockModel.h"
 #include "platform/render/models/TreeModels.h"
@@ -33,6 +34,7 @@ std::vector<ModelEntry> MakeTable() {
     t.push_back(std::move(e));
   }
   t.push_back(Mesh("bullet", [](std::uint32_t) { return BuildBullet(); }));
+  t.push_back(Mesh("muzzleflash", [](std::uint32_t) { return BuildMuzzleFlash(); }));
   t.push_back(Mesh("tree.conifer", BuildConifer));
   t.push_back(Mesh("tree.conifer.far", BuildConiferFar));
   t.push_back(Mesh("tree.broadleaf", BuildBroadleaf));

@@ -19,10 +19,12 @@
 #include "platform/render/ModelTable.h"
 #include "platform/render/SkinnedAnimals.h"
 #include "platform/render/models/BloodSplash.h"
+#include "platform/render/models/MuzzleFlash.h"
 #include "platform/render/models/RifleModels.h"
 #include "platform/render/models/SkyPresets.h"
 #include "platform/render/models/TerrainModel.h"
 #include "platform/render/models/WaterModel.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 
 namespace bw::render {
@@ -125,6 +127,21 @@ Animator* AnimatorNear(const SceneObject& o) {
   if (o.parent())
     if (auto* a = o.parent()->GetComponent<Animator>()) return a;
   return nullptr;
+}
+
+// The pose family for an animator's state, by id: the names are resolved once, not compared
+// every frame. A state the poses do not know stands idle.
+AnimalState PoseStateOf(Animator::StateId id) {
+  static const auto kTable = [] {
+    constexpr AnimalState kAll[] = {AnimalState::Walk, AnimalState::Run, AnimalState::Idle, AnimalState::IdleAlert,
+                                    AnimalState::Die};
+    std::vector<std::pair<Animator::StateId, AnimalState>> t;
+    for (AnimalState s : kAll) t.emplace_back(Animator::IdOf(AnimalStateName(s)), s);
+    return t;
+  }();
+  for (const auto& [known, pose] : kTable)
+    if (known == id) return pose;
+  return AnimalState::Idle;
 }
 
 }  // namespace
@@ -353,10 +370,10 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
         SkinnedAnimals::Request req;
         req.key = m->sequence();
         req.species = entry.species;
-        req.state = "Idle";
+        req.state = AnimalState::Idle;
         req.stateTime = static_cast<float>(now);
         if (Animator* a = AnimatorNear(o)) {
-          req.state = a->state();  // a state the poses do not know stands idle
+          req.state = PoseStateOf(a->stateId());
           req.stateTime = static_cast<float>(a->stateTime());
         }
         req.world = world;
@@ -380,14 +397,30 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
       case ModelKind::Mesh: {
         const MeshId mesh = MeshFor(id, m->seed);
         if (mesh == 0) break;
+        glm::mat4 placed = world;
         if (m->viewModel && camera) {
           glm::mat4 local = toCamera * world;
           // A rifle the scene left at the camera's origin is held the usual way.
           if (entry.rifle && glm::length(glm::vec3(local[3])) < 0.01f) local = local * RifleViewTransform(0.0f);
+          placed = local;
           frame.viewModel.draws.push_back({mesh, local, tint});
           frame.viewModel.fovYDegrees = 50.0f;
         } else {
           frame.draws.push_back({mesh, world, tint});
+        }
+        if (entry.rifle && m->muzzleFlash > 0.0f) {
+          // The flash at the muzzle: one small mesh, turned a little every frame so no two shots
+          // look the same, shrinking as it fades; the bright tint burns it to white-hot.
+          auto it = muzzles_.find(id);
+          if (it == muzzles_.end()) it = muzzles_.emplace(id, models::MuzzlePoint(entry.build(0))).first;
+          static const ModelId flashModel = FindModel("muzzleflash");
+          const float size = std::clamp(m->muzzleFlash, 0.0f, 1.0f);
+          const glm::mat4 at = glm::translate(placed, it->second) *
+                               glm::rotate(glm::mat4(1.0f), static_cast<float>(std::fmod(now * 37.0, 6.2831853)), glm::vec3(0, 0, 1)) *
+                               glm::scale(glm::mat4(1.0f), glm::vec3(0.5f + 0.5f * size));
+          const MeshDraw flash{MeshFor(flashModel, 0), at, glm::vec4(4.0f, 4.0f, 4.0f, 1.0f)};
+          if (m->viewModel && camera) frame.viewModel.draws.push_back(flash);
+          else frame.draws.push_back(flash);
         }
         break;
       }
@@ -431,6 +464,10 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   layout.Draw(frame.underlay, frame.ui, [this](std::string_view text, float size, bool bold) {
     return renderer_.Ui().MeasureText(text, size, bold);
   });
+  frame.controls.clear();
+  for (const CanvasLayout& cl : layout.canvases())
+    for (const UiElement& e : cl.elements)
+      if (auto* b = e.object->GetComponent<Button>(); b && b->enabled() && b->interactable) frame.controls.push_back(ToScreen(e.rect, height));
   return layout;
 }
 

@@ -87,6 +87,7 @@ class SceneRenderer {
   std::map<std::string, InstancedSets> instanced_;  // by the scene data that made them
   std::unique_ptr<models::WeatherParticles> snow_, rain_;
   std::unordered_map<std::uint64_t, double> bloodStart_;  // blood objects by sequence: when shown
+  std::unordered_map<ModelId, glm::vec3> muzzles_;        // rifle models: where the muzzle is
   SceneFrameInfo info_;
 };
 
