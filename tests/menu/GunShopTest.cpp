@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "menu/MenuFixture.h"
+#include "menu/GunShowcase.h"
 #include "menu/rotator.h"
+#include "platform/engine/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "services/Ads_Manager.h"
@@ -51,6 +53,28 @@ TEST_F(GunShop, PlayShowsTheGunScreenWithTheFirstRifleOwned) {
   EXPECT_FALSE(g.GunsObj->activeSelf());
   EXPECT_TRUE(g.Guncamera->activeSelf());  // the gun camera is left on
   EXPECT_EQ(g.canvass->GetComponent<Canvas>()->renderMode, CanvasMode::ScreenSpaceOverlay);
+}
+
+// An upright window puts the card under the title, where the wide layout's model spot is
+// covered; the stand moves to the free space and back when the window is wide again.
+TEST_F(GunShop, TheModelStandFollowsTheWindowsShape) {
+  InputState& in = InputState::Current();
+  const InputState saved = in;
+  GUIManager& g = OpenShop();
+  const Vec3 wide = g.GunsObj->localPosition();
+  const Vec3 wideScale = g.GunsObj->localScale();
+  const GunShowcase& show = g.GunsObj->RequireComponent<GunShowcase>();
+  in.screenWidth = 720;
+  in.screenHeight = 1280;
+  Advance(0.1);
+  EXPECT_EQ(g.GunsObj->localPosition(), show.uprightPosition);
+  EXPECT_EQ(g.GunsObj->localScale(), wideScale * show.uprightScale);
+  in.screenWidth = 1280;
+  in.screenHeight = 720;
+  Advance(0.1);
+  EXPECT_EQ(g.GunsObj->localPosition(), wide);
+  EXPECT_EQ(g.GunsObj->localScale(), wideScale);
+  in = saved;
 }
 
 TEST_F(GunShop, OpenedBeforeTheFirstRifleIsOwnedShowsNeitherControl) {
