@@ -263,7 +263,19 @@ const checks = {
     await waitShown(page, 'MainPanel/SoundBar/Mute');
     await toggle('Sound');
     await waitInPage(page, 'the first save', 20, () => window.BrackwoldPage.savedAt > 0);
-    const before = await stored();
+    // A change can take more than one copy (a later commit of the same frame's work lands in
+    // the next one), so the snapshot is taken once two readings half a second apart agree.
+    const settled = async () => {
+      let last = await stored();
+      for (let i = 0; i < 40; i++) {
+        await new Promise((r) => setTimeout(r, 500));
+        const now = await stored();
+        if (JSON.stringify(now) === JSON.stringify(last)) return now;
+        last = now;
+      }
+      throw new Error('the stored folder never settled: ' + JSON.stringify(last));
+    };
+    const before = await settled();
     assert(Object.keys(before).some((k) => /settings\.db/.test(k)), 'nothing stored: ' + JSON.stringify(before));
 
     const cases = [
