@@ -266,6 +266,11 @@ std::optional<int> Open(Session& s) {
     engine.log().Write(e.what());
     Notices::Show(kSaveChannel, "Progress could not be saved: " + e.reason(), kSaveNoticeSeconds);
   });
+  // The browser build copies the saves out to IndexedDB after the frame; that copy can fail
+  // too (a full quota, site data cleared), and the player hears of it the same way.
+  web::OnFlushFailed([](const std::string& reason) {
+    Notices::Show(kSaveChannel, "Progress could not be saved: " + reason, kSaveNoticeSeconds);
+  });
   if (damagedSaveSetAside) {
     Notices::Show(kSaveChannel, "Your saved progress was damaged and has been set aside; starting afresh.",
                   kDamageNoticeSeconds);

@@ -8,16 +8,28 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/UiLayout.h"
+#include "platform/render/UiRenderer.h"
 #include "platform/render/Window.h"
+
+#include <future>
 
 namespace bw {
 
 GameView::GameView(Engine& engine, const render::WindowOptions& options, const render::RenderScaleSettings& scale,
                    const std::filesystem::path& programCacheDir)
     : engine_(engine), scale_(scale) {
+  // Reading and checking the fonts needs no GL context, so it runs beside the opening of the
+  // window and its context, which mostly waits on the display server and the driver. Without
+  // threads (the browser build) it simply runs when its result is asked for.
+#ifdef __EMSCRIPTEN__
+  constexpr std::launch kFontLoad = std::launch::deferred;
+#else
+  constexpr std::launch kFontLoad = std::launch::async;
+#endif
+  std::future<render::UiFonts> fonts =
+      std::async(kFontLoad, [fonts = render::UiFonts::FromAssets(engine.assetsDir().string())] { return fonts.Loaded(); });
   window_ = render::Window::Open(options);
-  renderer_ = std::make_unique<render::Renderer>(render::UiFonts::FromAssets(engine.assetsDir().string()),
-                                                 render::ProgramCache::Open(programCacheDir));
+  renderer_ = std::make_unique<render::Renderer>(fonts.get(), render::ProgramCache::Open(programCacheDir));
   renderer_->SetWorldScale(scale_.scale());
   scene_ = std::make_unique<render::SceneRenderer>(*renderer_);
 }
@@ -38,10 +50,10 @@ void GameView::Draw(const render::OverlayState& overlays) {
   renderer_->Draw(frame_);
 }
 
-void GameView::Present() {
+void GameView::Present(bool prepareAhead) {
   window_->SwapBuffers();
   // After the first frame is on screen, one program a frame is built ahead of its need.
-  if (presented_) renderer_->PrepareOne();
+  if (presented_ && prepareAhead) renderer_->PrepareOne();
   presented_ = true;
 }
 

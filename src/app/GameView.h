@@ -42,8 +42,9 @@ class GameView {
 
   // Draws the engine's scenes with `overlays` on top (not yet shown).
   void Draw(const render::OverlayState& overlays);
-  // Shows the drawn frame.
-  void Present();
+  // Shows the drawn frame. With `prepareAhead`, also builds one GPU program ahead of its need
+  // (a frame that has already worked long passes false, so two costs never meet in one frame).
+  void Present(bool prepareAhead = true);
   // Waits for the GPU to finish what was drawn (timing).
   void Finish();
   // Waits for drawing to finish and reads the drawn frame back.

@@ -1,7 +1,7 @@
 // WebHooks: the browser's answers to the platform hooks, through the page's BrackwoldPage
 // object. Every call first checks that the page is there, so the program also runs under node
 // (the wasm test runs), where each hook falls back to doing nothing.
-// Depends on: WebHooks.h, the engine, emscripten.
+// Depends on: WebHooks.h, the engine, the notices, emscripten.
 #ifdef __EMSCRIPTEN__
 
 #include "app/WebHooks.h"
@@ -45,6 +45,9 @@ EM_JS(void, bw_page_copy, (const char* text), {
   const clip = typeof navigator !== 'undefined' ? navigator.clipboard : undefined;
   if (!clip || !clip.writeText) { done(false); return; }
   clip.writeText(UTF8ToString(text)).then(() => done(true), () => done(false));
+});
+EM_JS(void, bw_page_notices_changed, (const char* texts), {
+  if (typeof BrackwoldPage !== 'undefined' && BrackwoldPage.noticesChanged) BrackwoldPage.noticesChanged(UTF8ToString(texts));
 });
 EM_JS(void, bw_page_scene_changed, (const char* scene, const char* panels), {
   if (typeof BrackwoldPage !== 'undefined') BrackwoldPage.sceneChanged(UTF8ToString(scene), UTF8ToString(panels));
@@ -92,7 +95,14 @@ void CopyTextInBrowser(const std::string& text) { bw_page_copy(text.c_str()); }
 void ReportScreensToPage(Engine& engine) {
   // The last report, so the page hears only of changes.
   auto last = std::make_shared<std::string>();
-  engine.AddSystem(SystemPhase::Render, [&engine, last] {
+  auto lastNotices = std::make_shared<std::string>();
+  engine.AddSystem(SystemPhase::Render, [&engine, last, lastNotices] {
+    std::string notices;
+    for (const Notice& n : Notices::Visible()) notices += n.text + "\n";
+    if (notices != *lastNotices) {
+      *lastNotices = notices;
+      bw_page_notices_changed(notices.c_str());
+    }
     const std::string scene = engine.currentScene().name();
     std::string shown;
     if (SceneObject* canvas = engine.FindObject("Canvas")) CollectShown(*canvas, "", 3, shown);

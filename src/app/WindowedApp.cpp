@@ -29,6 +29,8 @@ namespace bw {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+// A frame that has worked this long already builds no GPU program ahead of its need.
+constexpr auto kPrepareAheadBudget = std::chrono::milliseconds(16);
 }  // namespace
 
 WindowedApp::WindowedApp(Engine& engine, const WindowedOptions& options) : engine_(engine), options_(options) {
@@ -132,6 +134,7 @@ void WindowedApp::Draw() {
 
 bool WindowedApp::Step() {
   if (engine_.quitRequested()) return false;
+  const auto start = Clock::now();
   if (!HandleInput(true)) return false;
   if (!first_) sound_->Poll();
   const auto now = Clock::now();
@@ -142,7 +145,10 @@ bool WindowedApp::Step() {
   engine_.Frame(dt);
   view_->Invalidate();
   Draw();
-  view_->Present();
+  // Building a program ahead can take tens of milliseconds (in the browser above all), so a
+  // frame that already spent a frame's time (opening the sound device, loading a scene)
+  // leaves it to the next one.
+  view_->Present(Clock::now() - start < kPrepareAheadBudget);
   return true;
 }
 

@@ -3,6 +3,9 @@
 //           beside the first drawn frame of a trivial SDL2 + WebGL2 page served the same way;
 //           runs alternate between the two pages and the medians are reported
 //   hunt    animation frames per second over a stretch of a level-20 hunt at 1280x720
+//   stalls  the longest frame after the first one (the work of one animation-frame callback),
+//           over the start-up to the menu and the seconds after it (sounds are made then),
+//           and over the hunt's start and play; target at most 100 ms
 //   memory  the tab's memory after that hunt: the renderer process (wasm heap, JS) and the GPU
 //           process (textures and buffers), resident sizes from /proc
 // Prints one "name value unit" line per figure. Usage: node bench.mjs GAME_DIR BASELINE_DIR [RUNS]
@@ -34,7 +37,7 @@ function rssKb(pid) {
 const browser = await launchBrowser();
 try {
   // Start-up: a fresh browser context each run, so nothing is cached between runs.
-  const base = [], first = [], menu = [];
+  const base = [], first = [], menu = [], stalls = [];
   for (let i = 0; i < runs; i++) {
     {
       const ctx = await browser.createBrowserContext();
@@ -50,6 +53,8 @@ try {
       const t = await page.evaluate(() => [window.BrackwoldPage.firstFrameAt, window.BrackwoldPage.sceneDrawnAt.MainMenu]);
       first.push(t[0]);
       menu.push(t[1]);
+      await sleep(8000);  // the menu music and the hunt's sounds are built over these frames
+      stalls.push(await page.evaluate(() => [window.BrackwoldPage.slowestWork, window.BrackwoldPage.stalls]));
       await ctx.close();
     }
   }
@@ -58,6 +63,10 @@ try {
   console.log('start_game_first_frame ' + f.toFixed(0) + ' ms (' + (f / b).toFixed(2) + 'x the baseline)');
   console.log('start_game_first_menu_frame ' + m.toFixed(0) + ' ms (' + (m / b).toFixed(2) + 'x; the splash holds 3.5 s by design)');
   console.log('start_game_menu_less_splash_hold ' + (m - 3500).toFixed(0) + ' ms (' + ((m - 3500) / b).toFixed(2) + 'x)');
+  const describeStall = (w) => w.ms.toFixed(0) + ' ms (' + (w.scene || 'before any scene') + ', at ' + (w.at / 1000).toFixed(1) + ' s)';
+  for (const [w, list] of stalls) {
+    console.log('start_longest_frame_after_first ' + describeStall(w) + '; frames over 100 ms: ' + list.length);
+  }
 
   // What Chromium itself costs for a page that draws: the baseline page's memory, for scale.
   const memory = async () => {
@@ -88,6 +97,9 @@ try {
   const fps = (c1[0] - c0[0]) / ((c1[1] - c0[1]) / 1000);
   const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   console.log('hunt_level20_fps ' + fps.toFixed(1) + ' frames/s at ' + size.join('x'));
+  const [hw, hlist] = await page.evaluate(() => [window.BrackwoldPage.slowestWork, window.BrackwoldPage.stalls]);
+  console.log('hunt_longest_frame_after_first ' + describeStall(hw) + '; frames over 100 ms: ' + hlist.length +
+    (hlist.length ? ' ' + JSON.stringify(hlist.slice(0, 5)) : ''));
 
   const [renderer, gpu] = await memory();
   const heap = await page.evaluate(() => (window.Module && window.Module.HEAP8 ? window.Module.HEAP8.length : 0));

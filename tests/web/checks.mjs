@@ -2,7 +2,8 @@
 // meet it: the menu draws a real picture, a touch on Play opens the rifle screen (at a device
 // pixel ratio of 2, so touches are scaled from the page to the canvas right), the canvas
 // follows resizes, a hunt draws, a scenario named in the page address runs and prints its
-// verdict, a setting survives lost graphics and a reload, and every fault the page must name
+// verdict, a setting survives lost graphics and a reload, a save the browser refuses (a full
+// quota, storage taken away) is told and leaves the store whole, and every fault the page must name
 // (no WebGL2, a missing or damaged asset pack, storage refused, portrait on a phone) is named.
 // Each check has its own fresh browser profile and a time limit; the run exits 1 when any
 // check fails. Usage: node checks.mjs BUILD_DIR [CHECK ...]
@@ -201,6 +202,103 @@ const checks = {
     await waitInPage(page, 'the menu to read the stored sound setting', 20,
       () => window.BrackwoldPage.shown.includes('MainPanel/SoundBar/Sound') && !window.BrackwoldPage.shown.includes('MainPanel/SoundBar/Mute'));
     return 'sound off kept through lost graphics and a reload';
+  },
+
+  // A copy to IndexedDB that fails (a full quota; a connection the browser took away) is told
+  // to the player with the game's notice, leaves the stored folder exactly as it was (the copy
+  // is all or nothing, even when one file of it was written before the refusal), and the next
+  // change saves everything again.
+  async 'save-quota-exceeded'(ctx) {
+    const page = await openPage(ctx, base + '/', {
+      touch: true,
+      init: () => {
+        // window.__bwRefuse = 'quota': the first put of each transaction goes through, every
+        // later one throws as a full quota does. 'gone': no write transaction can be opened,
+        // as when the browser has closed the database (site data cleared).
+        const transaction = IDBDatabase.prototype.transaction;
+        IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+          if (window.__bwRefuse === 'gone' && mode === 'readwrite') {
+            throw new DOMException('The database connection is closing.', 'InvalidStateError');
+          }
+          return transaction.call(this, names, mode, ...rest);
+        };
+        const put = IDBObjectStore.prototype.put;
+        const seen = new WeakMap();
+        IDBObjectStore.prototype.put = function (...args) {
+          if (window.__bwRefuse === 'quota') {
+            const n = (seen.get(this.transaction) || 0) + 1;
+            seen.set(this.transaction, n);
+            if (n > 1) {
+              window.__bwRefused = (window.__bwRefused || 0) + 1;
+              throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+            }
+          }
+          return put.apply(this, args);
+        };
+      },
+    });
+    // Every stored file: its time, size and a digest of its bytes.
+    const stored = () => page.evaluate(() => new Promise((ok, fail) => {
+      const req = indexedDB.open('/saves');
+      req.onerror = () => fail(req.error);
+      req.onsuccess = () => {
+        const db = req.result, out = {};
+        const cur = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').openCursor();
+        cur.onsuccess = () => {
+          const c = cur.result;
+          if (!c) { db.close(); ok(out); return; }
+          const v = c.value, bytes = v.contents || [];
+          let h = 0;
+          for (let i = 0; i < bytes.length; i++) h = (h * 31 + bytes[i]) >>> 0;
+          out[c.key] = v.timestamp.getTime() + '/' + bytes.length + '/' + h;
+          c.continue();
+        };
+      };
+    }));
+    const toggle = async (to) => {
+      await tap(page, MUTE);
+      await waitShown(page, 'MainPanel/SoundBar/' + to, 20);
+    };
+    await waitScene(page, 'MainMenu');
+    await waitShown(page, 'MainPanel/SoundBar/Mute');
+    await toggle('Sound');
+    await waitInPage(page, 'the first save', 20, () => window.BrackwoldPage.savedAt > 0);
+    const before = await stored();
+    assert(Object.keys(before).some((k) => /settings\.db/.test(k)), 'nothing stored: ' + JSON.stringify(before));
+
+    const cases = [
+      ['quota', /^Progress could not be saved: the browser's storage is full$/, 'Mute'],
+      ['gone', /^Progress could not be saved: the browser's storage is not available$/, 'Sound'],
+    ];
+    for (const [how, notice, to] of cases) {
+      const failures = await page.evaluate(() => window.BrackwoldPage.saveFailures.length);
+      await page.evaluate((how) => {
+        // A second changed file, sorted after the settings, so the refused copy has written
+        // one file before the refusal.
+        FS.writeFile('/saves/zz-marker', how);
+        window.__bwRefuse = how;
+      }, how);
+      await toggle(to);
+      await waitInPage(page, how + ': the failed save', 20, (n) => window.BrackwoldPage.saveFailures.length > n, failures);
+      await waitInPage(page, how + ': the notice', 10,
+        (re) => window.BrackwoldPage.noticesShown.some((t) => new RegExp(re).test(t)), notice.source);
+      if (how === 'quota') assert(await page.evaluate(() => window.__bwRefused > 0), 'no put was refused');
+      const after = await stored();
+      assert(JSON.stringify(after) === JSON.stringify(before),
+        how + ': the stored folder changed after a failed save: ' + JSON.stringify({ before, after }));
+      await page.evaluate(() => { window.__bwRefuse = ''; });
+    }
+    // Room again: the next change saves the whole folder, marker and all.
+    const savedAt = await page.evaluate(() => window.BrackwoldPage.savedAt);
+    await toggle('Mute');
+    await waitInPage(page, 'the save after the faults', 20, (t) => window.BrackwoldPage.savedAt > t, savedAt);
+    const last = await stored();
+    assert('/saves/zz-marker' in last && JSON.stringify(last) !== JSON.stringify(before), 'the retry stored nothing new');
+    await page.reload({ waitUntil: 'load' });
+    await waitScene(page, 'MainMenu');
+    await waitInPage(page, 'the menu to read the last sound setting', 20,
+      () => window.BrackwoldPage.shown.includes('MainPanel/SoundBar/Mute'));
+    return 'both faults told, the store left whole, saved again after';
   },
 
   // Without WebGL2 the page says so in words instead of showing a black canvas.

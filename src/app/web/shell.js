@@ -149,6 +149,15 @@
     // frame; the page keeps the times for the checks.
     savedAt: 0,
     saved() { page.savedAt = performance.now(); },
+    saveFailures: [],     // why each failed copy to IndexedDB failed, in order
+    saveFailed(reason) { page.saveFailures.push(reason); },
+    // The game's notices on screen now, and every one it has shown.
+    notices: [],
+    noticesShown: [],
+    noticesChanged(texts) {
+      page.notices = texts.split('\n').filter(Boolean);
+      for (const t of page.notices) if (!page.noticesShown.includes(t)) page.noticesShown.push(t);
+    },
     presentedAt: 0,
     firstFrame() { if (!page.presentedAt) page.presentedAt = performance.now(); },
 
@@ -262,9 +271,17 @@
   }
   const nativeRaf = window.requestAnimationFrame.bind(window);
   let frames = 0;
+  // After the first frame, how long each callback worked and how far apart frames came: the
+  // slowest of each, and every frame that worked over 100 ms, for the benchmark's stall figure.
+  page.slowestWork = { ms: 0, at: 0, scene: '' };
+  page.slowestGap = { ms: 0, at: 0, scene: '' };
+  page.stalls = [];
+  let lastFrameStart = 0;
   window.requestAnimationFrame = function (callback) {
     return nativeRaf(function (t) {
+      const start = performance.now();
       callback(t);
+      const end = performance.now();
       frames++;
       if (!page.firstFrameAt && drewSinceFrame) {
         page.firstFrameAt = performance.now();
@@ -279,6 +296,14 @@
         }
         pendingScene = '';
       }
+      if (page.firstFrameAt && lastFrameStart) {
+        const work = end - start, gap = start - lastFrameStart;
+        if (work > page.slowestWork.ms) page.slowestWork = { ms: work, at: start, scene: page.scene };
+        if (gap > page.slowestGap.ms) page.slowestGap = { ms: gap, at: start, scene: page.scene };
+        if (work > 100) page.stalls.push({ ms: Math.round(work), at: Math.round(start), scene: page.scene });
+      }
+      // The first frame itself is left out: it starts the clock.
+      if (page.firstFrameAt) lastFrameStart = start;
     });
   };
   page.frameCount = () => frames;

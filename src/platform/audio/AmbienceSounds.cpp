@@ -1,10 +1,12 @@
 // AmbienceSounds: noise beds shaped by filters and slow gusts, rendered a little past the
 // loop end and folded back so they repeat without a seam; discrete events (birds, drops) are
-// written around the loop so one that starts near the end finishes at the start.
-// Depends on AmbienceSounds.h, LoopSeam, the filters, Oscillator, Random and SoundShaping.
+// written around the loop so one that starts near the end finishes at the start. A bed takes
+// long enough to stall a frame, so each is built in pieces of a few thousand frames.
+// Depends on AmbienceSounds.h, ClipBuild, LoopSeam, the filters, Oscillator, Random and SoundShaping.
 #include "platform/audio/AmbienceSounds.h"
 
 #include "platform/audio/Biquad.h"
+#include "platform/audio/ClipBuild.h"
 #include "platform/audio/LoopSeam.h"
 #include "platform/audio/OnePoleFilter.h"
 #include "platform/audio/Oscillator.h"
@@ -21,6 +23,8 @@ namespace bw::audio {
 namespace {
 
 constexpr double kOverhang = 0.5;  // seconds rendered past the loop end for the cross-fade
+// Frames of one channel rendered between two pauses: a few milliseconds even in the browser.
+constexpr std::size_t kPiece = 16384;
 
 // Slow swell with a whole number of cycles per loop, so it lines up at the seam by itself.
 struct Gust {
@@ -88,7 +92,8 @@ void AddBirdCall(SignalBuffer& buf, Random& rng) {
     }
 }
 
-SignalBuffer Forest(Random& rng) {
+// Each bed is a recipe in pieces; `rng` belongs to the caller, which outlives the build.
+Resumable<SignalBuffer> Forest(Random& rng) {
     const std::size_t loop = FramesFor(8.0);
     SignalBuffer buf(2, loop + FramesFor(kOverhang));
     float* d = buf.Data();
@@ -99,19 +104,23 @@ SignalBuffer Forest(Random& rng) {
         OnePoleFilter leavesHp(OnePoleFilter::Kind::HighPass, 2500);
         OnePoleFilter leavesLp(OnePoleFilter::Kind::LowPass, 7000);
         const std::vector<float> curve = GustCurve(gusts, 3, buf.Frames(), loop, side * 0.02);
-        for (std::size_t i = 0; i < buf.Frames(); ++i) {
-            float gust = curve[i];
-            float breeze = lp2.Process(lp1.Process(rng.White())) * 2.2f;
-            float leaves = leavesLp.Process(leavesHp.Process(rng.White())) * 0.10f * gust * gust;
-            d[2 * i + static_cast<std::size_t>(side)] = (breeze + leaves) * gust * 0.5f;
+        for (std::size_t from = 0; from < buf.Frames(); from += kPiece) {
+            const std::size_t to = std::min(buf.Frames(), from + kPiece);
+            for (std::size_t i = from; i < to; ++i) {
+                float gust = curve[i];
+                float breeze = lp2.Process(lp1.Process(rng.White())) * 2.2f;
+                float leaves = leavesLp.Process(leavesHp.Process(rng.White())) * 0.10f * gust * gust;
+                d[2 * i + static_cast<std::size_t>(side)] = (breeze + leaves) * gust * 0.5f;
+            }
+            co_yield Pause{};
         }
     }
     BlendLoopOverhang(buf, loop);
     for (int b = 0; b < 9; ++b) AddBirdCall(buf, rng);
-    return buf;
+    co_return std::move(buf);
 }
 
-SignalBuffer Rain(Random& rng) {
+Resumable<SignalBuffer> Rain(Random& rng) {
     const std::size_t loop = FramesFor(5.0);
     SignalBuffer buf(2, loop + FramesFor(kOverhang));
     float* d = buf.Data();
@@ -122,14 +131,18 @@ SignalBuffer Rain(Random& rng) {
         OnePoleFilter rumble(OnePoleFilter::Kind::LowPass, 180);
         Biquad patter(Biquad::Kind::BandPass, 2300, 1.4);
         const std::vector<float> curve = GustCurve(gusts, 2, buf.Frames(), loop, 0.0);
-        for (std::size_t i = 0; i < buf.Frames(); ++i) {
-            float swell = curve[i];
-            float hiss = hissLp.Process(hissHp.Process(rng.White())) * 0.35f;
-            float low = rumble.Process(rng.White()) * 1.5f;
-            // Drops: sparse impulses of random size ringing the patter band.
-            float impulse = rng.Unit() < 0.012f ? rng.White() * 6.0f : 0.0f;
-            float drops = patter.Process(impulse);
-            d[2 * i + static_cast<std::size_t>(side)] = (hiss + low + drops) * swell;
+        for (std::size_t from = 0; from < buf.Frames(); from += kPiece) {
+            const std::size_t to = std::min(buf.Frames(), from + kPiece);
+            for (std::size_t i = from; i < to; ++i) {
+                float swell = curve[i];
+                float hiss = hissLp.Process(hissHp.Process(rng.White())) * 0.35f;
+                float low = rumble.Process(rng.White()) * 1.5f;
+                // Drops: sparse impulses of random size ringing the patter band.
+                float impulse = rng.Unit() < 0.012f ? rng.White() * 6.0f : 0.0f;
+                float drops = patter.Process(impulse);
+                d[2 * i + static_cast<std::size_t>(side)] = (hiss + low + drops) * swell;
+            }
+            co_yield Pause{};
         }
     }
     BlendLoopOverhang(buf, loop);
@@ -150,10 +163,10 @@ SignalBuffer Rain(Random& rng) {
             d[2 * frame + 1] += v * pan.right;
         });
     }
-    return buf;
+    co_return std::move(buf);
 }
 
-SignalBuffer SnowWind(Random& rng) {
+Resumable<SignalBuffer> SnowWind(Random& rng) {
     const std::size_t loop = FramesFor(6.0);
     SignalBuffer buf(2, loop + FramesFor(kOverhang));
     float* d = buf.Data();
@@ -166,37 +179,48 @@ SignalBuffer SnowWind(Random& rng) {
         OnePoleFilter snowHp(OnePoleFilter::Kind::HighPass, 2800);
         const double offset = side * 0.03;
         const std::vector<float> curve = GustCurve(gusts, 3, buf.Frames(), loop, offset);
-        for (std::size_t i = 0; i < buf.Frames(); ++i) {
-            // Retuning the howl every 32 samples is smooth enough and keeps the cost down.
-            if ((i & 31) == 0) {
-                double u = static_cast<double>(i) / static_cast<double>(loop) + offset;
-                double p = GustLevel(pitch, 2, u);
-                howl.Set(380.0 + 420.0 * p, 7.0);
-                howl2.Set(620.0 + 520.0 * p, 9.0);
+        for (std::size_t from = 0; from < buf.Frames(); from += kPiece) {
+            const std::size_t to = std::min(buf.Frames(), from + kPiece);
+            for (std::size_t i = from; i < to; ++i) {
+                // Retuning the howl every 32 samples is smooth enough and keeps the cost down.
+                if ((i & 31) == 0) {
+                    double u = static_cast<double>(i) / static_cast<double>(loop) + offset;
+                    double p = GustLevel(pitch, 2, u);
+                    howl.Set(380.0 + 420.0 * p, 7.0);
+                    howl2.Set(620.0 + 520.0 * p, 9.0);
+                }
+                float gust = curve[i];
+                float g2 = gust * gust;
+                float w = rng.White();
+                float whistle = (howl.Process(w) * 1.6f + howl2.Process(w) * 0.9f) * g2;
+                float rumble = body.Process(rng.White()) * 2.0f * gust;
+                float snow = snowHp.Process(rng.White()) * 0.07f * g2;
+                d[2 * i + static_cast<std::size_t>(side)] = (whistle + rumble + snow) * 0.5f;
             }
-            float gust = curve[i];
-            float g2 = gust * gust;
-            float w = rng.White();
-            float whistle = (howl.Process(w) * 1.6f + howl2.Process(w) * 0.9f) * g2;
-            float rumble = body.Process(rng.White()) * 2.0f * gust;
-            float snow = snowHp.Process(rng.White()) * 0.07f * g2;
-            d[2 * i + static_cast<std::size_t>(side)] = (whistle + rumble + snow) * 0.5f;
+            co_yield Pause{};
         }
     }
     BlendLoopOverhang(buf, loop);
-    return buf;
+    co_return std::move(buf);
 }
 
 }  // namespace
 
-Clip MakeAmbience(Ambience ambience, std::uint64_t seed) {
+ClipBuild BuildAmbience(Ambience ambience, std::uint64_t seed) {
     Random rng(seed);
-    SignalBuffer buf = ambience == Ambience::Forest ? Forest(rng)
-                     : ambience == Ambience::Rain   ? Rain(rng)
-                                                    : SnowWind(rng);
+    Resumable<SignalBuffer> bed = ambience == Ambience::Forest ? Forest(rng)
+                                : ambience == Ambience::Rain   ? Rain(rng)
+                                                               : SnowWind(rng);
+    while (!bed.Step()) co_yield Pause{};
+    SignalBuffer buf = bed.Take();
     RotateToQuietPoint(buf, buf.Frames());
+    co_yield Pause{};
     // Beds sit under everything else, so they are made quieter than the one-shots.
-    return buf.ToClip(0.45f, true);
+    ClipBuild convert = ToClipInPieces(buf, 0.45f, true);
+    while (!convert.Step()) co_yield Pause{};
+    co_return convert.Take();
 }
+
+Clip MakeAmbience(Ambience ambience, std::uint64_t seed) { return BuildAmbience(ambience, seed).Finish(); }
 
 }  // namespace bw::audio

@@ -2,7 +2,9 @@
 // note by note into a stereo buffer) and the three pieces played with it. The menu loop is
 // written around its own length, so notes still ringing at the end fold into the start and
 // the loop has no seam.
-// Depends on MusicSounds.h, Envelope, LoopSeam, OnePoleFilter, Oscillator, Random and
+// The menu loop is long enough to stall a frame, so it is also built in pieces (each pad tone,
+// the rest of each bar, a few melody notes, and the conversion in slices).
+// Depends on MusicSounds.h, ClipBuild, Envelope, LoopSeam, OnePoleFilter, Oscillator, Random and
 // SoundShaping.
 #include "platform/audio/MusicSounds.h"
 
@@ -212,7 +214,7 @@ struct MelodyNote {
 
 }  // namespace
 
-Clip MakeMenuMusic(std::uint64_t seed) {
+ClipBuild BuildMenuMusic(std::uint64_t seed) {
     Random rng(seed);
     constexpr double kBeatsPerMinute = 100.0;
     constexpr int kBars = 8;
@@ -228,7 +230,10 @@ Clip MakeMenuMusic(std::uint64_t seed) {
     for (int bar = 0; bar < kBars; ++bar) {
         const Chord& c = chords[static_cast<std::size_t>(bar)];
         const double at = bar * 4.0;
-        for (int tone : c.tones) score.Pad(at, 3.6, tone, 0.05f);
+        for (int tone : c.tones) {
+            score.Pad(at, 3.6, tone, 0.05f);
+            co_yield Pause{};
+        }
         score.Bass(at, 1.6, c.bass, 0.22f);
         score.Bass(at + 2.0, 0.8, c.bass, 0.16f);
         score.Bass(at + 3.0, 0.8, c.bass + 7, 0.14f);
@@ -242,6 +247,7 @@ Clip MakeMenuMusic(std::uint64_t seed) {
         for (int step = 0; step < 8; ++step) {
             if (step % 2 == 1) score.Shaker(at + step * 0.5, step == 7 ? 0.05f : 0.035f, 0.4f, rng);
         }
+        co_yield Pause{};
     }
 
     static constexpr std::array<MelodyNote, 29> kMelody = {{
@@ -255,13 +261,22 @@ Clip MakeMenuMusic(std::uint64_t seed) {
         {28, 1.5, 74}, {29.5, 0.5, 72}, {30, 1, 69}, {31, 0.5, 66}, {31.5, 0.5, 69},  // D
     }};
     // Slightly detached, so repeated notes are heard as two.
-    for (const MelodyNote& m : kMelody) score.Flute(m.beat, m.beats * 0.92, m.note, 0.16f, 0.1f);
+    for (std::size_t k = 0; k < kMelody.size(); ++k) {
+        const MelodyNote& m = kMelody[k];
+        score.Flute(m.beat, m.beats * 0.92, m.note, 0.16f, 0.1f);
+        if (k % 4 == 3) co_yield Pause{};
+    }
 
     // Every voice was written around the loop, so it already joins; the search only nudges
     // the start onto a quiet sample within a few tens of milliseconds of the downbeat.
     RotateToQuietPoint(buf, FramesFor(0.05), FramesFor(0.1));
-    return buf.ToClip(0.55f, true);
+    co_yield Pause{};
+    ClipBuild convert = ToClipInPieces(buf, 0.55f, true);
+    while (!convert.Step()) co_yield Pause{};
+    co_return convert.Take();
 }
+
+Clip MakeMenuMusic(std::uint64_t seed) { return BuildMenuMusic(seed).Finish(); }
 
 Clip MakeLevelCompleteSting(std::uint64_t seed) {
     (void)seed;  // fully scored; the seed is taken for a uniform recipe signature

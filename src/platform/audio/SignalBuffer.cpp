@@ -56,32 +56,68 @@ void SignalBuffer::Truncate(std::size_t frames) {
     data_.resize(frames * static_cast<std::size_t>(channels_));
 }
 
-float SignalBuffer::Peak() const {
+float SignalBuffer::Peak() const { return PeakOf(0, data_.size()); }
+
+float SignalBuffer::PeakOf(std::size_t begin, std::size_t end) const {
     float peak = 0.0f;
-    for (float v : data_) peak = std::max(peak, std::fabs(v));
+    for (std::size_t i = begin; i < end; ++i) peak = std::max(peak, std::fabs(data_[i]));
     return peak;
 }
 
-Clip SignalBuffer::ToClip(float peak, bool loopable) const {
+namespace {
+
+void CheckPeak(float peak) {
     if (!(peak > 0.0f && peak <= 1.0f)) throw std::invalid_argument("peak must be in (0, 1]");
+}
+
+float GainFor(float peak, float loudest) { return loudest > 0.0f ? peak / loudest * 32767.0f : 0.0f; }
+
+}  // namespace
+
+Clip SignalBuffer::ToClip(float peak, bool loopable) const {
+    CheckPeak(peak);
     Clip clip;
     clip.channels = channels_;
     clip.loopable = loopable;
     clip.samples.resize(data_.size());
-    float loudest = Peak();
-    float gain = loudest > 0.0f ? peak / loudest * 32767.0f : 0.0f;
+    ConvertInto(clip, GainFor(peak, Peak()), 0, data_.size());
+    return clip;
+}
+
+void SignalBuffer::ConvertInto(Clip& clip, float gain, std::size_t begin, std::size_t end) const {
     // The same rounding and limits as ToPcm16, written so the compiler can vectorise it:
     // this runs over every sample the synthesiser makes.
     const float* in = data_.data();
     std::int16_t* out = clip.samples.data();
-    for (std::size_t i = 0; i < data_.size(); ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
         float s = in[i] * gain;
         s = s == s ? s : 0.0f;  // NaN becomes silence
         s = s > 32767.0f ? 32767.0f : s;
         s = s < -32768.0f ? -32768.0f : s;
         out[i] = static_cast<std::int16_t>(s + (s >= 0.0f ? 0.5f : -0.5f));
     }
-    return clip;
+}
+
+ClipBuild ToClipInPieces(const SignalBuffer& buffer, float peak, bool loopable) {
+    CheckPeak(peak);
+    // About a quarter of a million samples a piece: a few milliseconds even in the browser.
+    constexpr std::size_t kPiece = std::size_t{1} << 18;
+    const std::size_t n = static_cast<std::size_t>(buffer.Channels()) * buffer.Frames();
+    float loudest = 0.0f;  // the largest of the pieces' peaks is the whole buffer's, exactly
+    for (std::size_t from = 0; from < n; from += kPiece) {
+        loudest = std::max(loudest, buffer.PeakOf(from, std::min(n, from + kPiece)));
+        co_yield Pause{};
+    }
+    Clip clip;
+    clip.channels = buffer.Channels();
+    clip.loopable = loopable;
+    clip.samples.resize(n);
+    const float gain = GainFor(peak, loudest);
+    for (std::size_t from = 0; from < n; from += kPiece) {
+        buffer.ConvertInto(clip, gain, from, std::min(n, from + kPiece));
+        if (from + kPiece < n) co_yield Pause{};
+    }
+    co_return clip;
 }
 
 }  // namespace bw::audio

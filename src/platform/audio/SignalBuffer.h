@@ -1,9 +1,10 @@
 // SignalBuffer: the float working buffer the synthesiser mixes into before a clip is
 // normalised and converted to 16-bit PCM.
-// Depends on Clip.h.
+// Depends on Clip.h and ClipBuild.h.
 #pragma once
 
 #include "platform/audio/Clip.h"
+#include "platform/audio/ClipBuild.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,15 +42,24 @@ public:
     void Truncate(std::size_t frames);
 
     float Peak() const;
+    // The loudest of the interleaved samples [begin, end); the range must lie inside.
+    float PeakOf(std::size_t begin, std::size_t end) const;
 
     // Scales so the loudest sample sits at `peak` of full scale (0 < peak <= 1), then
     // converts. A silent buffer stays silent.
     Clip ToClip(float peak, bool loopable) const;
+    // Converts the interleaved samples [begin, end) into `clip` (already sized) at `gain`
+    // (full scale per unit): the step ToClip and ToClipInPieces share.
+    void ConvertInto(Clip& clip, float gain, std::size_t begin, std::size_t end) const;
 
 private:
     int channels_;
     std::size_t frames_;
     std::vector<float> data_;
 };
+
+// ToClip in pieces of a few milliseconds, for the long clips; the same clip sample for
+// sample. The buffer must outlive the build and stay unchanged while it runs.
+ClipBuild ToClipInPieces(const SignalBuffer& buffer, float peak, bool loopable);
 
 }  // namespace bw::audio

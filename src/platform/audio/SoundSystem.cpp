@@ -15,23 +15,25 @@ namespace bw::audio {
 namespace {
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kClipsOnWorker = false;
+constexpr bool kHaveThreads = false;
 #else
-constexpr bool kClipsOnWorker = true;
+constexpr bool kHaveThreads = true;
 #endif
 constexpr std::uint64_t kSynthSeed = 20240611;
-// Without a worker, clips are made until this much of a frame is spent (at least one clip).
+// Without a worker, clips are built until this much of a frame is spent (at least one piece
+// of one clip; the long clips pause every few milliseconds).
 constexpr auto kClipBudget = std::chrono::milliseconds(8);
 
 }  // namespace
 
 SoundSystem::SoundSystem(PlatformHooks& hooks, SoundSystemOptions options) : hooks_(hooks), options_(std::move(options)) {
   customClips_ = static_cast<bool>(options_.makeClips);
+  if (!kHaveThreads) options_.clipsOnWorker = false;
   if (!options_.makeClips) options_.makeClips = [] { return Synth(kSynthSeed).GenerateAll(2); };
   backend_.play = [this](const std::string& clip, float volume, bool loop) {
     const int id = nextVoice_++;
     Voice v{clip, volume, loop, {}, false};
-    if (clipsLoaded_) Start(v);
+    if (device_) Start(v);  // plays at once if its clip is in; loops otherwise wait for it
     voices_[id] = v;
     return id;
   };
@@ -87,19 +89,20 @@ void SoundSystem::Poll() {
       std::fprintf(stderr, "brackwold: no sound (%s); playing on without it\n", device_->FallbackReason().c_str());
     return;
   }
-  if constexpr (!kClipsOnWorker) {
+  if (!options_.clipsOnWorker) {
     if (customClips_) {
       made_ = options_.makeClips();
     } else {
-      // Each clip is registered as soon as it is made, so no frame converts them all.
+      // Each clip is registered as soon as it is complete, and its waiting loops start then.
       const Synth synth(kSynthSeed);
       const std::size_t count = synth.ClipCount();
       const auto start = std::chrono::steady_clock::now();
       do {
-        NamedClip clip = synth.Generate(nextClip_++);
-        device_->RegisterClip(clip.name, clip.clip);
-      } while (nextClip_ < count && std::chrono::steady_clock::now() - start < kClipBudget);
-      if (nextClip_ < count) return;
+        if (!building_) building_ = synth.Build(nextClip_++);
+        if (building_->build.Step()) Arrived(building_->name, building_->build.Take());
+        if (building_->build.Done()) building_.reset();
+      } while ((building_ || nextClip_ < count) && std::chrono::steady_clock::now() - start < kClipBudget);
+      if (building_ || nextClip_ < count) return;
     }
     if (!made_.empty()) device_->RegisterClips(std::exchange(made_, {}));
   } else {
@@ -116,8 +119,14 @@ void SoundSystem::Poll() {
     if (v.loop && !v.started) Start(v);
 }
 
+void SoundSystem::Arrived(const std::string& name, const Clip& clip) {
+  device_->RegisterClip(name, clip);
+  for (auto& [id, v] : voices_)
+    if (v.loop && !v.started && v.clip == name) Start(v);
+}
+
 void SoundSystem::Cue(const std::string& clip, float volume) {
-  if (clipsLoaded_ && device_->HasClip(clip)) device_->Play(clip, volume);
+  if (device_ && device_->HasClip(clip)) device_->Play(clip, volume);
 }
 
 }  // namespace bw::audio

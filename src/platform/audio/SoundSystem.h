@@ -1,21 +1,23 @@
 // SoundSystem: the sound device of the running game. It opens the audio device, has the clips
 // made beside the game (synthesis takes longer than the first frames), plays every AudioSource
 // and one-shot through the device, and follows the platform's audio pause. Sources that start
-// before the clips arrive: loops (music, ambience) begin once they do, one-shots stay silent.
+// before their clip arrives: loops (music, ambience) begin once it does, one-shots stay silent.
 // What plays when is decided by the components (sources, the kit's rifle and walker), never here.
-// Depends on: AudioDevice, AudioSource, engine PlatformHooks.
+// Depends on: AudioDevice, AudioSource, Synth, engine PlatformHooks.
 #pragma once
 
 #include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Clip.h"
+#include "platform/audio/Synth.h"
 
 namespace bw {
 class PlatformHooks;
@@ -27,7 +29,10 @@ struct SoundSystemOptions {
   bool headless = false;  // the null device: no sound hardware is touched
   // Makes the clips (on a worker thread); empty: the synthesiser's whole set.
   std::function<std::vector<NamedClip>()> makeClips;
-  // Opens the device; empty: SDL_mixer, or the null device when headless.
+  // False builds the synthesiser's clips on the game's thread, a few milliseconds a Poll, as
+  // the browser build (which has no threads) always does.
+  bool clipsOnWorker = true;
+  // Opens the device; empty: SDL's audio output, or the null device when headless.
   std::function<std::unique_ptr<AudioDevice>()> openDevice;
 };
 
@@ -42,7 +47,8 @@ class SoundSystem {
 
   // Advances start-up by one step a call, so no single frame waits for it: the first call
   // opens the device, the second starts the clips, later ones take the clips once made.
-  // Where there are no threads, each call makes clips for a few milliseconds instead.
+  // Where there are no threads, each call builds clips for a few milliseconds instead, the
+  // long ones a piece at a time, and each clip can be played as soon as it is complete.
   void Poll();
   bool ready() const { return clipsLoaded_; }
   // A one-shot at `volume`; silent before the clips are ready.
@@ -61,6 +67,8 @@ class SoundSystem {
     bool started = false;
   };
   void Start(Voice& v);
+  // Registers one finished clip and starts the loops that were waiting for it.
+  void Arrived(const std::string& name, const Clip& clip);
 
   PlatformHooks& hooks_;
   SoundSystemOptions options_;
@@ -69,6 +77,7 @@ class SoundSystem {
   // Without threads (the browser build) the synthesiser's clips are made a few per frame.
   bool customClips_ = false;
   std::size_t nextClip_ = 0;
+  std::optional<Synth::NamedBuild> building_;  // the clip being built, a piece per step
   std::vector<NamedClip> made_;
   bool clipsLoaded_ = false;
   bool paused_ = false;

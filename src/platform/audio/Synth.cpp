@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace bw::audio {
 
@@ -46,22 +47,30 @@ Clip Synth::LevelFailedSting() const { return MakeLevelFailedSting(SeedFor(clip:
 Clip Synth::UiClick() const { return MakeUiClick(SeedFor(clip::kUiClick)); }
 
 std::vector<Synth::Job> Synth::Jobs() const {
-    // Longest first, so the threads finish close together.
+    // Longest first, so the threads finish close together. Every build takes copies of what
+    // it needs (seeds, kinds), never the Synth itself.
     std::vector<Job> jobs;
-    jobs.push_back({std::string(clip::kMenuMusic), [this] { return MenuMusic(); }});
+    auto whole = [](std::function<Clip()> make) { return [make] { return WholeClip(make); }; };
+    const std::uint64_t music = SeedFor(clip::kMenuMusic);
+    jobs.push_back({std::string(clip::kMenuMusic), [music] { return BuildMenuMusic(music); }});
     for (Ambience a : {Ambience::Forest, Ambience::SnowWind, Ambience::Rain}) {
-        jobs.push_back({std::string(AmbienceClipName(a)), [this, a] { return AmbienceLoop(a); }});
+        const std::uint64_t seed = SeedFor(AmbienceClipName(a));
+        jobs.push_back({std::string(AmbienceClipName(a)), [a, seed] { return BuildAmbience(a, seed); }});
     }
     for (RifleClass r : {RifleClass::Heavy, RifleClass::Medium, RifleClass::Light}) {
-        jobs.push_back({std::string(RifleShotClipName(r)), [this, r] { return RifleShot(r); }});
+        const std::uint64_t seed = SeedFor(RifleShotClipName(r));
+        jobs.push_back({std::string(RifleShotClipName(r)), whole([r, seed] { return MakeRifleShot(r, seed); })});
     }
-    jobs.push_back({std::string(clip::kLevelFailed), [this] { return LevelFailedSting(); }});
-    jobs.push_back({std::string(clip::kLevelComplete), [this] { return LevelCompleteSting(); }});
-    jobs.push_back({std::string(clip::kReload), [this] { return Reload(); }});
+    const std::uint64_t failed = SeedFor(clip::kLevelFailed), complete = SeedFor(clip::kLevelComplete);
+    const std::uint64_t reload = SeedFor(clip::kReload), click = SeedFor(clip::kUiClick);
+    jobs.push_back({std::string(clip::kLevelFailed), whole([failed] { return MakeLevelFailedSting(failed); })});
+    jobs.push_back({std::string(clip::kLevelComplete), whole([complete] { return MakeLevelCompleteSting(complete); })});
+    jobs.push_back({std::string(clip::kReload), whole([reload] { return MakeReload(reload); })});
     for (int v = 0; v < kFootstepVariants; ++v) {
-        jobs.push_back({FootstepClipName(v), [this, v] { return FootstepGrass(v); }});
+        const std::uint64_t seed = SeedFor(FootstepClipName(v));
+        jobs.push_back({FootstepClipName(v), whole([v, seed] { return MakeFootstepGrass(v, seed); })});
     }
-    jobs.push_back({std::string(clip::kUiClick), [this] { return UiClick(); }});
+    jobs.push_back({std::string(clip::kUiClick), whole([click] { return MakeUiClick(click); })});
 
     return jobs;
 }
@@ -69,9 +78,14 @@ std::vector<Synth::Job> Synth::Jobs() const {
 std::size_t Synth::ClipCount() const { return Jobs().size(); }
 
 NamedClip Synth::Generate(std::size_t index) const {
+    NamedBuild b = Build(index);
+    return {std::move(b.name), b.build.Finish()};
+}
+
+Synth::NamedBuild Synth::Build(std::size_t index) const {
     std::vector<Job> jobs = Jobs();
     if (index >= jobs.size()) throw std::out_of_range("synth: no clip " + std::to_string(index));
-    return {jobs[index].name, jobs[index].make()};
+    return {std::move(jobs[index].name), jobs[index].build()};
 }
 
 std::vector<NamedClip> Synth::GenerateAll(unsigned threads) const {
@@ -82,7 +96,7 @@ std::vector<NamedClip> Synth::GenerateAll(unsigned threads) const {
     auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             try {
-                all[i] = {jobs[i].name, jobs[i].make()};
+                all[i] = {jobs[i].name, jobs[i].build().Finish()};
             } catch (...) {
                 failures[i] = std::current_exception();  // rethrown on the calling thread
             }

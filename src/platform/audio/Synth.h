@@ -1,10 +1,11 @@
 // Synth: makes every sound in the game from code at start: rifle shots, reload, footsteps,
 // weather ambience, menu music, result stings and the UI click. The same seed always gives
 // sample-for-sample the same clips, in any order and on any thread.
-// Depends on Clip.h and ClipNames.h.
+// Depends on Clip.h, ClipBuild.h and ClipNames.h.
 #pragma once
 
 #include "platform/audio/Clip.h"
+#include "platform/audio/ClipBuild.h"
 #include "platform/audio/ClipNames.h"
 
 #include <cstddef>
@@ -41,11 +42,19 @@ public:
     // std::out_of_range.
     std::size_t ClipCount() const;
     NamedClip Generate(std::size_t index) const;
+    // The i-th clip as a build to step: the long ones (music, ambience) pause every few
+    // milliseconds, the rest are made in one step. Finished, it is sample for sample
+    // Generate(i)'s clip. The build refers to nothing of the Synth, which may go first.
+    struct NamedBuild {
+        std::string name;
+        ClipBuild build;
+    };
+    NamedBuild Build(std::size_t index) const;
 
 private:
     struct Job {
         std::string name;
-        std::function<Clip()> make;
+        std::function<ClipBuild()> build;
     };
     std::vector<Job> Jobs() const;  // every clip, longest first
     // Each clip draws from its own stream, so making one never shifts another.

@@ -115,6 +115,8 @@ const std::vector<ScatterRecipe>& ScatterRecipes() {
       Trees("tree.conifer", {"tree.conifer", "tree.conifer", "tree.spruce"}),
       Trees("tree.broadleaf", {"tree.broadleaf", "tree.birch", "tree.broadleaf"}),
       Trees("tree.mixed", {"tree.conifer", "tree.spruce", "tree.broadleaf"}),
+      // The edge of a northern wood, where birches come up among the pines and spruces.
+      Trees("tree.boreal", {"tree.conifer", "tree.spruce", "tree.birch"}),
       Plain("rock", "rock", 60.0f, 260.0f),
       Plain("grass", "grass", 16.0f, 34.0f),
   };

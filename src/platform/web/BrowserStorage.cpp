@@ -15,6 +15,7 @@ namespace {
 
 bool g_changed = false;
 std::function<void(StorageState)> g_done;
+std::function<void(const std::string&)> g_flushFailed;
 
 int OnCommit(void*) {
   g_changed = true;
@@ -35,6 +36,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bw_web_storage_loaded(int state) {
   if (done) done(static_cast<StorageState>(state));
 }
 
+// kind 1: the browser's storage is full (quota); 0: IndexedDB failed or went away.
+extern "C" EMSCRIPTEN_KEEPALIVE void bw_web_storage_flush_failed(int kind) {
+  if (g_flushFailed) g_flushFailed(kind == 1 ? "the browser's storage is full" : "the browser's storage is not available");
+}
+
 // The JS half. Module.bwStorage exists only once the folder is loaded from IndexedDB; without
 // it nothing is ever written back, so an unreadable store is never replaced by an empty one.
 EM_JS(void, bw_web_storage_load, (const char* dirText), {
@@ -46,16 +52,79 @@ EM_JS(void, bw_web_storage_load, (const char* dirText), {
   }
   function finish(state) { _bw_web_storage_loaded(state); }
   function describe(e) { return (e && (e.message || e.name)) ? (e.message || e.name) : String(e); }
+  // Copies the changed files out in ONE IndexedDB transaction, so the stored folder is the old
+  // snapshot or the new one, never a mix. The copy-out emscripten ships is not used for this: a
+  // failed write there is swallowed (the other files are still committed) and a quota abort
+  // never calls back, which would stop every later save without a word.
+  function copyOut(callback) {
+    var mount = FS.lookupPath(dir).node.mount;
+    var finished = false;
+    function end(e) { if (!finished) { finished = true; callback(e); } }
+    IDBFS.getLocalSet(mount, function(e, local) {
+      if (e) return end(e);
+      IDBFS.getRemoteSet(mount, function(e, remote) {
+        if (e || !remote) return end(e || new Error('the saved folder could not be listed'));
+        var create = [], remove = [];
+        Object.keys(local.entries).forEach(function(key) {
+          var there = remote.entries[key];
+          if (!there || there.timestamp.getTime() != local.entries[key].timestamp.getTime()) create.push(key);
+        });
+        Object.keys(remote.entries).forEach(function(key) { if (!local.entries[key]) remove.push(key); });
+        if (!create.length && !remove.length) return end(null);
+        var tx, store, failure = null;
+        try {
+          tx = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+          store = tx.objectStore(IDBFS.DB_STORE_NAME);
+        } catch (e) {
+          return end(e);
+        }
+        function fail(e) {
+          if (!failure) failure = e || new Error('the save was refused');
+          try { tx.abort(); } catch (ignored) { /* already ending */ }
+        }
+        tx.oncomplete = function() { end(failure); };
+        // A failed request aborts the whole transaction (nothing is prevented), and the abort
+        // says why: the error of the request, or of the transaction (where a quota is reported).
+        tx.onabort = function() { end(failure || tx.error || new Error('the save was cancelled')); };
+        create.sort().forEach(function(path) {
+          IDBFS.loadLocalEntry(path, function(e, entry) {
+            if (e) return fail(e);
+            try {
+              var req = store.put(entry, path);
+              req.onerror = function() { fail(req.error); };
+            } catch (e) {
+              fail(e);
+            }
+          });
+        });
+        remove.sort().reverse().forEach(function(path) {
+          try {
+            var req = store.delete(path);
+            req.onerror = function() { fail(req.error); };
+          } catch (e) {
+            fail(e);
+          }
+        });
+      });
+    });
+  }
+  function isQuota(e) {
+    return !!e && (e.name === 'QuotaExceededError' || e.code === 22 || /quota/i.test(String(e.message || "")));
+  }
   function flush() {
     var s = Module.bwStorage;
     if (!s) return;
     if (s.busy) { s.again = true; return; }
     s.busy = true;
-    FS.syncfs(false, function(e) {
+    copyOut(function(e) {
       s.busy = false;
       if (e) {
-        fault('storage', 'Progress could not be saved in this browser (' + describe(e) +
-              '). It is kept while this page stays open and saved again with the next change.');
+        // The folder in memory keeps every change, and the next change tries the whole copy
+        // again. A connection the browser closed (site data cleared) is opened afresh then.
+        delete IDBFS.dbs[dir];
+        err('brackwold: progress could not be saved in this browser (' + describe(e) + ')');
+        _bw_web_storage_flush_failed(isQuota(e) ? 1 : 0);
+        if (page && page.saveFailed) page.saveFailed(describe(e));
       } else if (page && page.saved) {
         page.saved();
       }
@@ -121,6 +190,8 @@ void LoadPersistentFolder(const std::string& dir, std::function<void(StorageStat
   bw_web_storage_load(dir.c_str());
 }
 
+void OnFlushFailed(std::function<void(const std::string&)> handler) { g_flushFailed = std::move(handler); }
+
 void FlushIfChanged() {
   if (!g_changed) return;
   Flush();
@@ -137,6 +208,7 @@ void LoadPersistentFolder(const std::string&, std::function<void(StorageState)> 
   done(StorageState::Persistent);
 }
 
+void OnFlushFailed(std::function<void(const std::string&)> handler) { g_flushFailed = std::move(handler); }
 void FlushIfChanged() { g_changed = false; }
 void Flush() { g_changed = false; }
 

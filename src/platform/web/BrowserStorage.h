@@ -12,7 +12,8 @@
 //
 // Outside the browser every function here is a no-op and loading finishes at once.
 // Page hooks it calls when the page defines them: BrackwoldPage.fault(kind, text) with kind
-// "storage" or "other-tab", and BrackwoldPage.saved() after each successful copy.
+// "storage" or "other-tab" when loading fails, BrackwoldPage.saved() after each successful
+// copy and BrackwoldPage.saveFailed(reason) after a failed one.
 // Depends on: SQLite (commit hook), emscripten's IDBFS (browser build only).
 #pragma once
 
@@ -36,6 +37,12 @@ void MarkChanged();
 void FlushIfChanged();
 // Copies the folder out now when it changed (on quit).
 void Flush();
+
+// `handler(reason)` hears of every copy-out that failed, with a few words for the player
+// ("the browser's storage is full", "the browser's storage is not available"). What IndexedDB
+// held stays as it was (the copy is one transaction), the folder in memory keeps every change,
+// and the next change tries again. Never called outside the browser.
+void OnFlushFailed(std::function<void(const std::string&)> handler);
 
 // Every SQLite connection opened after this call marks the folder changed when a transaction
 // commits.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/audio/ClipNames.h"
 #include "platform/engine/PlatformHooks.h"
 
 namespace bw::audio {
@@ -83,6 +84,40 @@ TEST(SoundSystem, LoopsThatStartEarlyBeginWhenTheClipsArriveOneShotsDoNot) {
   EXPECT_EQ(sound.voiceCount(), 1u);
   wind.Stop();
   EXPECT_EQ(sound.voiceCount(), 0u);
+}
+
+TEST(SoundSystem, WithoutAWorkerEachClipPlaysOnceItIsCompleteNotWhenAllAre) {
+  // The browser's way: the synthesiser's clips are built a piece per Poll on this thread.
+  RecordingHooks hooks;
+  std::vector<std::size_t> started;
+  SoundSystemOptions o;
+  o.clipsOnWorker = false;
+  o.openDevice = [&started] { return std::make_unique<AudioDevice>(std::make_unique<Watch>(started)); };
+  SoundSystem sound(hooks, o);
+  AudioSource music;
+  music.clip = std::string(clip::kMenuMusic);
+  music.loop = true;
+  music.Play();
+  sound.Poll();  // opens the device
+  int polls = 0;
+  while (!sound.device()->HasClip(clip::kMenuMusic) && polls < 100000) {
+    sound.Poll();
+    ++polls;
+  }
+  ASSERT_TRUE(sound.device()->HasClip(clip::kMenuMusic));
+  EXPECT_GT(polls, 1) << "the music loop is built over several polls";
+  EXPECT_EQ(started.size(), 1u) << "the waiting music started as soon as its clip was complete";
+  EXPECT_FALSE(sound.ready()) << "the other clips are still being built";
+  AudioSource::PlayOneShot(std::string(clip::kUiClick));
+  EXPECT_EQ(started.size(), 1u) << "a one-shot whose clip is not made yet stays silent";
+  while (!sound.ready() && polls < 100000) {
+    sound.Poll();
+    ++polls;
+  }
+  ASSERT_TRUE(sound.ready());
+  AudioSource::PlayOneShot(std::string(clip::kUiClick));
+  EXPECT_EQ(started.size(), 2u);
+  EXPECT_EQ(sound.device()->HasClip(clip::kAmbienceForest), true);
 }
 
 TEST(SoundSystem, UnknownClipsAreSilentNotFatal) {

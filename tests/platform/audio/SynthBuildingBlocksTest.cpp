@@ -197,6 +197,26 @@ TEST(PcmTest, ToClipNormalisesToThePeakAndKeepsSilenceSilent) {
     EXPECT_THROW(buf.At(0, 2), std::out_of_range);
 }
 
+TEST(PcmTest, ToClipInPiecesIsToClipWhereverTheLoudestSampleLies) {
+    // Longer than several pieces, with the peak in the last, partial one: a conversion that
+    // scaled by the peak seen so far would differ from the first piece on.
+    const std::size_t frames = 700001;
+    for (std::size_t loudestAt : {std::size_t{0}, frames - 1}) {
+        SignalBuffer buf(2, frames);
+        for (std::size_t i = 0; i < frames; ++i) buf.At(i, static_cast<int>(i % 2)) = std::sin(0.001f * static_cast<float>(i)) * 0.3f;
+        buf.At(loudestAt, 1) = -2.0f;
+        ClipBuild pieces = ToClipInPieces(buf, 0.7f, true);
+        int steps = 0;
+        while (!pieces.Step()) ++steps;
+        EXPECT_GT(steps, 2);
+        const Clip a = pieces.Take(), b = buf.ToClip(0.7f, true);
+        EXPECT_EQ(a.samples, b.samples) << loudestAt;
+        EXPECT_EQ(a.channels, 2);
+        EXPECT_TRUE(a.loopable);
+    }
+    EXPECT_THROW(ToClipInPieces(SignalBuffer(1, 4), 1.5f, false).Finish(), std::invalid_argument);
+}
+
 // A slow sine with a fractional number of cycles in the loop, so its plain ends do not meet.
 SignalBuffer SlowSine(std::size_t loop, std::size_t overhang, double cyclesInLoop) {
     SignalBuffer buf(1, loop + overhang);

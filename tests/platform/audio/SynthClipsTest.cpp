@@ -60,6 +60,42 @@ TEST_F(SynthClipsTest, SameSeedGivesTheSameSamplesOnAnyThreadCount) {
     EXPECT_EQ(Synth(kSeed).RifleShot(RifleClass::Medium).samples, Get(clip::kRifleMedium).samples);
 }
 
+TEST_F(SynthClipsTest, ClipsBuiltInPiecesAreTheOneCallClips) {
+    // Every build at once, one step each in turn, as a frame-by-frame caller might interleave
+    // them: state shared between recipes, or lost across a pause, would change the samples.
+    const Synth synth(kSeed);
+    std::vector<Synth::NamedBuild> builds;
+    for (std::size_t i = 0; i < synth.ClipCount(); ++i) builds.push_back(synth.Build(i));
+    std::vector<int> pieces(builds.size(), 0);
+    for (bool busy = true; busy;) {
+        busy = false;
+        for (std::size_t i = 0; i < builds.size(); ++i) {
+            if (builds[i].build.Done()) continue;
+            builds[i].build.Step();
+            ++pieces[i];
+            busy = true;
+        }
+    }
+    ASSERT_EQ(builds.size(), Clips().size());
+    for (std::size_t i = 0; i < builds.size(); ++i) {
+        SCOPED_TRACE(builds[i].name);
+        EXPECT_EQ(builds[i].name, Clips()[i].name);
+        const Clip clip = builds[i].build.Take();
+        EXPECT_EQ(clip.samples, Clips()[i].clip.samples);
+        EXPECT_EQ(clip.loopable, Clips()[i].clip.loopable);
+    }
+    // The long clips are the ones that would stall a frame: they must come in many pieces.
+    for (std::string_view longClip : {clip::kMenuMusic, clip::kAmbienceForest, clip::kAmbienceRain,
+                                      clip::kAmbienceSnowWind}) {
+        for (std::size_t i = 0; i < builds.size(); ++i) {
+            if (builds[i].name == longClip) {
+                EXPECT_GE(pieces[i], 10) << longClip;
+            }
+        }
+    }
+    EXPECT_THROW(synth.Build(synth.ClipCount()), std::out_of_range);
+}
+
 TEST_F(SynthClipsTest, AnotherSeedChangesTheNoiseBasedSounds) {
     const Synth other(kSeed + 1);
     EXPECT_NE(other.RifleShot(RifleClass::Light).samples, Get(clip::kRifleLight).samples);
