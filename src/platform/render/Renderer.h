@@ -47,8 +47,9 @@ class Renderer {
   const Aabb& MeshBounds(MeshId mesh) const;
 
   void Draw(const RenderFrame& frame);
-  // Builds one program that no frame has needed yet; false when all are built. Called once a
-  // frame after the first, so the first frame pays only for what it draws.
+  // Takes one step towards a program that no frame has needed yet (starts its build, or checks
+  // a started one: two calls a program); false when all are built. Called once a frame after
+  // the first, so the first frame pays only for what it draws.
   bool PrepareOne();
   // Draws the world of later frames at this share of the viewport's resolution (clamped to
   // [0.05, 1]) into an offscreen buffer stretched onto the screen; the UI keeps the screen's

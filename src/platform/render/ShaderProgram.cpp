@@ -6,6 +6,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/render/ProgramCache.h"
 
@@ -19,12 +20,27 @@ constexpr const char* kHeader = "#version 300 es\nprecision highp float;\nprecis
 constexpr const char* kHeader = "#version 330 core\nprecision highp float;\n";
 #endif
 
-GLuint Compile(GLenum type, const std::string& body) {
+GLuint Submit(GLenum type, const std::string& body) {
   const std::string source = std::string(kHeader) + body;
   GLuint shader = glCreateShader(type);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
+  return shader;
+}
+
+// The driver's log when the shader did not compile; empty when it did.
+std::string CompileLog(GLuint shader) {
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return {};
+  char log[2048] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  return log[0] ? log : "no log";
+}
+
+// Throws with the driver's log (and deletes the shader) when it did not compile.
+void CheckCompiled(GLuint shader) {
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (!ok) {
@@ -33,6 +49,11 @@ GLuint Compile(GLenum type, const std::string& body) {
     glDeleteShader(shader);
     throw std::runtime_error(std::string("Shader compile failed: ") + log);
   }
+}
+
+GLuint Compile(GLenum type, const std::string& body) {
+  const GLuint shader = Submit(type, body);
+  CheckCompiled(shader);
   return shader;
 }
 
@@ -43,7 +64,43 @@ ShaderProgram::ShaderProgram(std::string_view vertexBody, std::string_view fragm
     : vertex_(vertexBody), fragment_(fragmentBody), samplers_(std::move(samplers)), cache_(std::move(cache)) {}
 
 ShaderProgram::~ShaderProgram() {
+  if (vs_) glDeleteShader(vs_);
+  if (fs_) glDeleteShader(fs_);
   if (program_) glDeleteProgram(program_);
+}
+
+void ShaderProgram::StartBuild() {
+  if (program_) return;
+  if (cache_) {
+    Build();
+    return;
+  }
+  program_ = glCreateProgram();
+  vs_ = Submit(GL_VERTEX_SHADER, vertex_);
+  fs_ = Submit(GL_FRAGMENT_SHADER, fragment_);
+  glAttachShader(program_, vs_);
+  glAttachShader(program_, fs_);
+  glLinkProgram(program_);
+  pending_ = true;
+}
+
+void ShaderProgram::FinishLink() {
+  const GLuint vs = std::exchange(vs_, 0), fs = std::exchange(fs_, 0);
+  // Compile errors first: their logs say more than the failed link's.
+  std::string failure = CompileLog(vs);
+  if (failure.empty()) failure = CompileLog(fs);
+  glDetachShader(program_, vs);
+  glDetachShader(program_, fs);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  if (!failure.empty()) throw std::runtime_error("Shader compile failed: " + failure);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+    throw std::runtime_error(std::string("Shader link failed: ") + log);
+  }
 }
 
 void ShaderProgram::CompileAndLink() {
@@ -75,6 +132,19 @@ void ShaderProgram::CompileAndLink() {
 }
 
 void ShaderProgram::Build() {
+  if (pending_) {
+    // The second half of StartBuild: the result is checked only now.
+    pending_ = false;
+    try {
+      FinishLink();
+    } catch (...) {
+      glDeleteProgram(program_);
+      program_ = 0;
+      throw;
+    }
+    SetSamplers();
+    return;
+  }
   if (program_) return;
   program_ = glCreateProgram();
   const std::string key = cache_ ? ProgramCache::Key(std::string(kHeader) + vertex_, std::string(kHeader) + fragment_) : "";
@@ -93,6 +163,10 @@ void ShaderProgram::Build() {
     program_ = 0;
     throw;
   }
+  SetSamplers();
+}
+
+void ShaderProgram::SetSamplers() {
   if (!samplers_.empty()) {
     GLint previous = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previous);

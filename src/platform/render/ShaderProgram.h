@@ -33,7 +33,13 @@ class ShaderProgram {
   // std::runtime_error with the driver's log when compiling or linking fails. Leaves the
   // previously bound program bound.
   void Build();
-  bool built() const { return program_ != 0; }
+  bool built() const { return program_ != 0 && !pending_; }
+  // The first half of a build spread over two frames: hands the sources to the driver and asks
+  // for the link, without waiting for either (a browser compiles in its GPU process, and asking
+  // for the result at once would stall the page until it is done). The next Build, or any
+  // use, checks the result. Without a program cache only; otherwise the same as Build.
+  void StartBuild();
+  bool building() const { return pending_; }
 
   // Builds first when needed.
   void Use();
@@ -47,11 +53,16 @@ class ShaderProgram {
 
  private:
   void CompileAndLink();
+  void FinishLink();
+  void SetSamplers();
 
   std::string vertex_, fragment_;
   std::vector<std::pair<std::string, int>> samplers_;
   std::shared_ptr<ProgramCache> cache_;
   unsigned program_ = 0;
+  // Between StartBuild and the check of its result: the shaders are kept for their logs.
+  bool pending_ = false;
+  unsigned vs_ = 0, fs_ = 0;
   std::unordered_map<std::string, int> uniforms_;
 };
 
