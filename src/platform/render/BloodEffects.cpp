@@ -50,6 +50,8 @@ void AppendBloodOnGround(const BloodMarks& creature, const glm::vec3& restingAt,
 
 void AppendWoundSprays(const BloodMarks& creature, double now, std::vector<Instance>& out) {
   const glm::mat4 world = creature.gameObject().worldMatrix();
+  // The creature stands on the ground, so its own height is where falling drops land.
+  const float ground = creature.gameObject().position().y;
   std::uint32_t n = 0;
   for (const BloodMarks::Wound& w : creature.wounds()) {
     ++n;
@@ -57,7 +59,7 @@ void AppendWoundSprays(const BloodMarks& creature, double now, std::vector<Insta
     if (age < 0.0f || age >= models::kBloodSplashLifetime) continue;
     const glm::vec3 at(world * glm::vec4(w.local, 1.0f));
     const std::vector<Instance> drops =
-        models::BloodSplashInstances(static_cast<std::uint32_t>(creature.sequence()) * 31u + n, at, w.outward, age, 22);
+        models::BloodSplashInstances(static_cast<std::uint32_t>(creature.sequence()) * 31u + n, at, w.outward, age, 22, ground);
     out.insert(out.end(), drops.begin(), drops.end());
   }
 }

@@ -22,7 +22,9 @@ TEST(WeatherParticlesTest, DeterministicAndAlwaysInsideTheBoxAroundTheCentre) {
       for (const glm::vec3& centre : {glm::vec3(0.0f), glm::vec3(1234.5f, 50.0f, -777.0f)}) {
         const auto ia = a.InstancesAt(t, centre, {2.0f, 0.0f, 1.0f});
         const auto ib = b.InstancesAt(t, centre, {2.0f, 0.0f, 1.0f});
-        ASSERT_EQ(ia.size(), 300u);
+        ASSERT_EQ(ia.size(), ib.size());
+        ASSERT_LE(ia.size(), 300u);
+        ASSERT_GE(ia.size(), 290u);  // only the few right by the camera are left out
         for (std::size_t i = 0; i < ia.size(); ++i) {
           EXPECT_EQ(ia[i].model, ib[i].model);
           const glm::vec3 d = Pos(ia[i]) - centre;
@@ -48,6 +50,80 @@ TEST(WeatherParticlesTest, ParticlesFallAndStayPutInTheWorldAsTheCameraMovesALit
   int still = 0;
   for (std::size_t i = 0; i < now.size(); ++i) still += std::fabs(Pos(moved[i]).x - Pos(now[i]).x) < 1e-3f ? 1 : 0;
   EXPECT_GT(still, 45);
+}
+
+TEST(WeatherParticlesTest, NothingIsDrawnRightInFrontOfTheCamera) {
+  // A small box packs many particles around the camera, so some are always close.
+  for (PrecipitationKind kind : {PrecipitationKind::Snow, PrecipitationKind::Rain}) {
+    SCOPED_TRACE(kind == PrecipitationKind::Snow ? "snow" : "rain");
+    const WeatherParticles w(kind, 400, 3, 3.0f, 4.0f);
+    const glm::vec3 eye(10.0f, 2.0f, -4.0f);
+    std::size_t drawn = 0;
+    for (float t : {0.0f, 0.4f, 7.3f}) {
+      const auto inst = w.InstancesAt(t, eye);
+      drawn += inst.size();
+      for (const Instance& i : inst) {
+        // The particle's reach is half its longest axis (a rain streak's length).
+        const float reach = 0.5f * std::max(glm::length(glm::vec3(i.model[0])), glm::length(glm::vec3(i.model[1])));
+        const float gap = glm::distance(Pos(i), eye) - reach;
+        EXPECT_GE(gap, kNearSkip - 1e-3f);
+        // Within the fade a particle looks no bigger than the largest full-size one does from a
+        // little inside the fade's end: never a large shape close up.
+        if (gap < kNearFadeEnd) {
+          const float fullReach = 0.5f * (kind == PrecipitationKind::Rain ? 0.6f : 0.08f);
+          EXPECT_LT(reach / gap, 1.25f * fullReach / kNearFadeEnd);
+        }
+      }
+    }
+    EXPECT_LT(drawn, 3u * 400u);
+    EXPECT_GT(drawn, 3u * 200u);
+  }
+}
+
+TEST(BloodSplashTest, DropsAreThinStreaksAlongTheirFlight) {
+  const glm::vec3 origin(0.0f, 1.0f, 0.0f);
+  const float dt = 1e-3f;
+  for (float age : {0.05f, 0.3f, 0.6f}) {
+    SCOPED_TRACE(age);
+    const auto now = BloodSplashInstances(8, origin, {1, 0, 0}, age);
+    const auto next = BloodSplashInstances(8, origin, {1, 0, 0}, age + dt);
+    ASSERT_EQ(now.size(), next.size());
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      const glm::vec3 length(now[i].model[1]);
+      const glm::vec3 flight = glm::normalize(Pos(next[i]) - Pos(now[i]));
+      EXPECT_GT(glm::dot(glm::normalize(length), flight), 0.999f);  // the head leads
+      // Long and thin, and the same width both ways across, so no side shows a block.
+      const float w0 = glm::length(glm::vec3(now[i].model[0])), w2 = glm::length(glm::vec3(now[i].model[2]));
+      EXPECT_GT(glm::length(length), 2.0f * w0);
+      EXPECT_NEAR(w0, w2, 1e-6f);
+      EXPECT_LT(w0, 0.025f);  // a drop, not a clot
+    }
+  }
+  // The droplet mesh is a few flat triangles through its axis, not a solid with faces to show.
+  const MeshData drop = BuildBloodDropMesh();
+  EXPECT_LE(drop.TriangleCount(), 8u);
+  for (const MeshVertex& v : drop.vertices) EXPECT_TRUE(v.position.x == 0.0f || v.position.z == 0.0f);
+}
+
+TEST(BloodSplashTest, DropsLandAndStayOnTheGroundAndDarken) {
+  const glm::vec3 origin(0.0f, 0.6f, 0.0f);
+  const float ground = 0.0f;
+  const auto early = BloodSplashInstances(4, origin, {0, 0, -1}, 0.05f, 28, ground);
+  const auto late = BloodSplashInstances(4, origin, {0, 0, -1}, 0.85f, 28, ground);
+  ASSERT_EQ(early.size(), late.size());
+  int landed = 0;
+  for (std::size_t i = 0; i < late.size(); ++i) {
+    EXPECT_GE(Pos(late[i]).y, ground);
+    if (Pos(late[i]).y < ground + 0.05f) {
+      ++landed;
+      EXPECT_LT(std::fabs(late[i].model[2][1]), 0.01f);  // lying flat, not standing up
+    }
+    EXPECT_LT(late[i].tint.g, early[i].tint.g);
+  }
+  EXPECT_GT(landed, 14);
+  // Without a ground the same burst keeps falling.
+  const auto free = BloodSplashInstances(4, origin, {0, 0, -1}, 0.85f, 28);
+  EXPECT_TRUE(std::any_of(free.begin(), free.end(), [](const Instance& i) { return Pos(i).y < -0.5f; }));
 }
 
 TEST(BloodSplashTest, BurstsFallsShrinksAndEnds) {

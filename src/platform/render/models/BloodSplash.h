@@ -12,12 +12,15 @@ namespace bw::render::models {
 
 inline constexpr float kBloodSplashLifetime = 0.9f;
 
-// A small dark-red droplet (about 1 unit across; instances scale it down).
+// A droplet streak, 1 unit long along local +Y (head at +0.5) and 1 unit wide; instances
+// stretch it along the drop's velocity.
 MeshData BuildBloodDropMesh();
 
 // `direction` is the way the bullet travelled; droplets spray mostly along it and upwards,
-// then fall under gravity and shrink away.
+// then fall under gravity and shrink away. A drop whose arc crosses `groundY` lies there as a
+// small flat splash for the rest of the burst.
 std::vector<Instance> BloodSplashInstances(std::uint32_t seed, const glm::vec3& origin,
-                                           const glm::vec3& direction, float age, int count = 28);
+                                           const glm::vec3& direction, float age, int count = 28,
+                                           float groundY = -1.0e9f);
 
 }  // namespace bw::render::models

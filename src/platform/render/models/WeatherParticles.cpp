@@ -2,6 +2,7 @@
 // its ground position wraps around the moving centre so the storm never runs out.
 #include "platform/render/models/WeatherParticles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -14,6 +15,11 @@ namespace bw::render::models {
 namespace {
 
 float Wrap01(float v) { return v - std::floor(v); }
+
+// A streak a few metres off is a thin line; the same streak a hand's breadth from the lens would
+// fill half the picture as a grey wedge. Particles shrink away as they come within
+// kNearFadeEnd of the camera and are left out nearer than kNearSkip.
+constexpr float kRainStretch = 30.0f;
 
 }  // namespace
 
@@ -66,12 +72,18 @@ std::vector<Instance> WeatherParticles::InstancesAt(float time, const glm::vec3&
     p.x = centre.x - radius_ + Wrap01((s.offset.x * span + drift.x - (centre.x - radius_)) / span) * span;
     p.z = centre.z - radius_ + Wrap01((s.offset.z * span + drift.z - (centre.z - radius_)) / span) * span;
     p.y += centre.y - height_ * 0.35f;
+    // Measured to the particle's nearest end, so a long streak is judged by its tip.
+    const float reach = 0.5f * s.size * (kind_ == PrecipitationKind::Rain ? kRainStretch : 1.0f);
+    const float gap = glm::length(p - centre) - reach;
+    if (gap < kNearSkip) continue;
+    const float t = std::min(1.0f, (gap - kNearSkip) / (kNearFadeEnd - kNearSkip));
+    const float size = s.size * t * t * (3.0f - 2.0f * t);
     Instance inst;
     glm::mat4 m = glm::translate(glm::mat4(1.0f), p);
     if (kind_ == PrecipitationKind::Rain) {
-      m = glm::scale(m, {s.size, s.size * 30.0f, s.size});  // a streak stretched by its speed
+      m = glm::scale(m, {size, size * kRainStretch, size});  // a streak stretched by its speed
     } else {
-      m = glm::scale(m, glm::vec3(s.size));
+      m = glm::scale(m, glm::vec3(size));
     }
     inst.model = m;
     // Flakes and drops catch light from every side; brighten them so they read as white and
