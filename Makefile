@@ -79,11 +79,12 @@ fuzz-font: deps build-fuzz/CMakeCache.txt
 	cd build-fuzz && ./fuzz_font -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -dict=../tools/fuzz_font.dict $(FUZZ_FLAGS) font-corpus
 
 # The screenshot set (splash, menu, gun screen, level select, hunt, scope, final shot, level
-# complete, level failed, interstitial) rendered in a virtual display into $(BUILD)/screenshots.
+# complete, level failed, interstitial) rendered in a virtual display into $(BUILD)/screenshots,
+# from the assets of the tree (the copy beside the game is only refreshed when it relinks).
 screenshots: build
 	mkdir -p $(BUILD)/screenshots
 	for s in tests/screenshots/*.scn; do \
-	  LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" ./$(BUILD)/brackwold --scenario $$s --screenshot $(BUILD)/screenshots || exit 1; \
+	  LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" ./$(BUILD)/brackwold --assets assets --scenario $$s --screenshot $(BUILD)/screenshots || exit 1; \
 	done
 	@ls $(BUILD)/screenshots
 

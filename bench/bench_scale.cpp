@@ -65,10 +65,14 @@ Level& LevelWith(int animals) {
   return *level;
 }
 
+// One timed frame. Kept out of line so a profiler can tell the timed frames from the warm-up
+// frames of the level (valgrind --tool=callgrind --toggle-collect='*TimedFrame*').
+[[gnu::noinline]] void TimedFrame(Level& l) { l.engine->Frame(1.0 / 60.0); }
+
 void BM_FrameWithAnimals(benchmark::State& state) {
   const int animals = static_cast<int>(state.range(0));
   Level& l = LevelWith(animals);
-  for (auto _ : state) l.engine->Frame(1.0 / 60.0);
+  for (auto _ : state) TimedFrame(l);
   state.counters["animals"] = animals;
   // The frame time divided by the number of animals.
   state.counters["per_animal"] = benchmark::Counter(

@@ -33,8 +33,6 @@ function(bw_web_lib name)
                                             INTERFACE_LINK_LIBRARIES "${A_LIBS}")
 endfunction()
 bw_web_lib(PkgConfig::SDL2 INCLUDES ${P}/include/SDL2 LIBS ${P}/lib/libSDL2.a)
-# Named by path: -lSDL2_mixer would make emcc fetch its port.
-bw_web_lib(PkgConfig::SDL2MIXER INCLUDES ${P}/include/SDL2 LIBS ${P}/lib/libSDL2_mixer.a PkgConfig::SDL2)
 bw_web_lib(PkgConfig::BULLET INCLUDES ${P}/include/bullet
            LIBS ${P}/lib/libBulletCollision.a ${P}/lib/libLinearMath.a)
 bw_web_lib(SQLite::SQLite3 INCLUDES ${P}/include LIBS ${P}/lib/libsqlite3.a)

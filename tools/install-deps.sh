@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when one is missing.
 set -euo pipefail
-pkgs=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev
+pkgs=(build-essential cmake pkg-config libsdl2-dev libepoxy-dev libbullet-dev
       libsqlite3-dev nlohmann-json3-dev libglm-dev libstb-dev libgtest-dev libbenchmark-dev
       xvfb xauth fonts-dejavu-core clang clang-format)
 missing=()

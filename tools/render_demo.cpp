@@ -1,7 +1,7 @@
 // render_demo: draws a sample hunting scene (terrain, forest, meadow, water, animals, rifle,
 // optional scope and weather, a UI panel), writes a PNG and reports frame rate and triangle
 // counts. A developer tool for checking the look; not part of the game.
-//   render_demo [--out file.png] [--frames N] [--scope] [--weather clear|overcast|dusk|snow|rain]
+//   render_demo [--out file.png] [--frames N] [--scope] [--weather clear|overcast|dusk|snow|rain] [--hour H]
 //               [--rifle 0..6] [--width W] [--height H] [--assets DIR] [--gallery] [--yaw DEG]
 //               [--close SPECIES [--state STATE] [--time SECONDS] [--orbit DEG]]  (one animal close up)
 #include <SDL.h>
@@ -51,6 +51,7 @@ struct Options {
   bool gallery = false;
   float yaw = 0.0f;  // degrees to turn the camera left from the default view
   std::string weather = "clear";
+  float hour = 13.0f;
   int rifle = 0;
   int width = 1280, height = 720;
   std::string assets = "assets";
@@ -77,6 +78,7 @@ Options Parse(int argc, char** argv) {
     else if (a == "--gallery") o.gallery = true;
     else if (a == "--yaw") o.yaw = static_cast<float>(std::atof(next().c_str()));
     else if (a == "--weather") o.weather = next();
+    else if (a == "--hour") o.hour = std::stof(next());
     else if (a == "--rifle") o.rifle = std::atoi(next().c_str()) % 7;
     else if (a == "--width") o.width = std::atoi(next().c_str());
     else if (a == "--height") o.height = std::atoi(next().c_str());
@@ -299,7 +301,7 @@ int main(int argc, char** argv) {
               treeCount, rockCount, grassCount, maxAnimalTris);
 
   RenderFrame frame;
-  ApplyAtmosphere(AtmosphereFor(weather), frame);
+  ApplyAtmosphere(AtmosphereFor(weather, o.hour), frame);
   frame.camera.viewport = {0, 0, window->DrawableSize().x, window->DrawableSize().y};
   frame.camera.fovYDegrees = o.scope ? 14.0f : 62.0f;
   frame.camera.farPlane = 700.0f;
@@ -370,7 +372,7 @@ int main(int argc, char** argv) {
         SkinnedAnimals::Request req;
         req.key = k + 1;
         req.species = a.species;
-        req.state = std::string(AnimalStateName(a.state));
+        req.state = a.state;
         req.stateTime = !o.closeSpecies.empty() ? o.time : a.state == AnimalState::Die ? std::min(t, 1.2f) : t + a.timeOffset;
         req.world = glm::rotate(glm::translate(glm::mat4(1.0f), a.position), a.heading, glm::vec3(0, 1, 0));
         req.now = t;

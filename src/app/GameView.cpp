@@ -7,16 +7,29 @@
 #include "platform/render/ProgramCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/UiLayout.h"
+#include "platform/render/UiRenderer.h"
 #include "platform/render/Window.h"
+
+#include <future>
 
 namespace bw {
 
 GameView::GameView(Engine& engine, const render::WindowOptions& options, const render::RenderScaleSettings& scale,
                    const std::filesystem::path& programCacheDir)
     : engine_(engine), scale_(scale) {
+  // Reading and checking the fonts needs no GL context, so it runs beside the opening of the
+  // window and its context, which mostly waits on the display server and the driver. Without
+  // threads (the browser build) it simply runs when its result is asked for.
+#ifdef __EMSCRIPTEN__
+  constexpr std::launch kFontLoad = std::launch::deferred;
+#else
+  constexpr std::launch kFontLoad = std::launch::async;
+#endif
+  std::future<render::UiFonts> fonts =
+      std::async(kFontLoad, [fonts = render::UiFonts::FromAssets(engine.assetsDir().string())] { return fonts.Loaded(); });
   window_ = render::Window::Open(options);
-  renderer_ = std::make_unique<render::Renderer>(render::UiFonts::FromAssets(engine.assetsDir().string()),
-                                                 render::ProgramCache::Open(programCacheDir));
+  renderer_ = std::make_unique<render::Renderer>(fonts.get(), render::ProgramCache::Open(programCacheDir));
   renderer_->SetWorldScale(scale_.scale());
   scene_ = std::make_unique<render::SceneRenderer>(*renderer_);
 }
@@ -30,6 +43,7 @@ void GameView::Draw(const render::OverlayState& overlays) {
     renderer_->SetWorldScale(scale_.scale());
   lastDraw_ = now;
   const glm::ivec2 size = window_->DrawableSize();
+  render::SetDisplayDensity(window_->PixelDensity());
   layout_ = scene_->Build(engine_, size.x, size.y, frame_);
   layoutValid_ = true;
   render::DrawOverlays(overlays, size.x, size.y, frame_.ui);

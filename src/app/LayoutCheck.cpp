@@ -85,6 +85,35 @@ std::optional<Backing> BackingOf(const SceneObject& o) {
   return std::nullopt;
 }
 
+bool Within(const SceneObject* o, const SceneObject& root) {
+  for (; o; o = o->parent())
+    if (o == &root) return true;
+  return false;
+}
+
+bool RectsOverlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w - kSlack && b.x < a.x + a.w - kSlack && a.y < b.y + b.h - kSlack && b.y < a.y + a.h - kSlack;
+}
+
+bool RectContains(const Rect& outer, const Rect& inner) {
+  return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack && inner.x + inner.w <= outer.x + outer.w + kSlack &&
+         inner.y + inner.h <= outer.y + outer.h + kSlack;
+}
+
+// The first element drawn above `e` that stops clicks and overlaps it without hiding it
+// whole; its own parts (a button's label, a panel's children) do not count. Null when none.
+const render::UiElement* PartlyCovering(const render::UiElement& e, const std::vector<const render::UiElement*>& all) {
+  const render::UiElement* partly = nullptr;
+  for (const render::UiElement* over : all) {
+    if (over->depth <= e.depth || !over->blocksClicks) continue;
+    if (Within(over->object, *e.object) || Within(e.object, *over->object)) continue;
+    if (!RectsOverlap(over->rect, e.rect)) continue;
+    if (RectContains(over->rect, e.rect)) return nullptr;  // hidden whole: nothing shows
+    if (!partly) partly = over;
+  }
+  return partly;
+}
+
 bool Covers(const render::UiElement& under, const render::UiElement& text) {
   const float cx = text.rect.x + text.rect.w * 0.5f, cy = text.rect.y + text.rect.h * 0.5f;
   return under.rect.Contains(cx, cy);
@@ -149,6 +178,9 @@ std::vector<std::string> CheckLayout(const render::UiLayout& layout, const std::
                                      float minControl) {
   std::vector<std::string> faults;
   const int w = layout.width(), h = layout.height();
+  std::vector<const render::UiElement*> all;
+  for (const render::CanvasLayout& c : layout.canvases())
+    for (const render::UiElement& e : c.elements) all.push_back(&e);
   for (const render::CanvasLayout& c : layout.canvases()) {
     for (const render::UiElement& e : c.elements) {
       const SceneObject& o = *e.object;
@@ -161,6 +193,12 @@ std::vector<std::string> CheckLayout(const render::UiLayout& layout, const std::
       if (isButton && (r.w + kSlack < minControl || r.h + kSlack < minControl))
         faults.push_back("too small for a thumb: " + Describe(o, r));
       if (!Inside(r, w, h)) faults.push_back("outside the window: " + Describe(o, r));
+      // A panel drawn over part of a control leaves the rest of it showing and clickable: the
+      // player sees half a button, or presses one they cannot read. Wholly hidden is fine
+      // (a dialog over the screen it belongs to).
+      if (const render::UiElement* over = PartlyCovering(e, all)) {
+        faults.push_back("partly covered: " + Describe(o, r) + " by " + Describe(*over->object, render::ToScreen(over->rect, h)));
+      }
       for (const ads::PixelRect& ad : ads)
         if (Overlaps(r, ad)) {
           char buf[64];
@@ -190,10 +228,10 @@ void AddLayoutScenarioCommands(ScenarioRunner& runner) {
     std::string report;
     int count = 0;
     for (const WindowSize& size : SupportedWindowSizes()) {
-      const render::UiLayout layout = render::UiLayout::Build(r.engine(), size.width, size.height);
+      const render::UiLayout layout = render::UiLayout::Build(r.engine(), size.width, size.height, size.density);
       std::vector<ads::PixelRect> ads;
       for (const ads::VisibleBanner& b : ads::MobileAds::Visible(size.width, size.height).banners) ads.push_back(b.rect);
-      std::vector<std::string> faults = CheckLayout(layout, ads);
+      std::vector<std::string> faults = CheckLayout(layout, ads, kMinControlPixels * size.density);
       // Colours do not change with the size: one pass is enough.
       if (&size == &SupportedWindowSizes().front())
         for (std::string& f : CheckContrast(layout)) faults.push_back(std::move(f));

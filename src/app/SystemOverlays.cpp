@@ -2,6 +2,10 @@
 // ads MobileAds, android ShareChooser, services Ads_Manager, engine.
 #include "app/SystemOverlays.h"
 
+#ifdef __EMSCRIPTEN__
+#include "app/WebHooks.h"
+#endif
+
 #include "platform/ads/MobileAds.h"
 #include "platform/android/IntentNames.h"
 #include "platform/android/ShareChooser.h"
@@ -24,8 +28,15 @@ SystemOverlays::SystemOverlays(Engine& engine, std::function<void()> clickSound)
     {
       const std::string picked = state_.chooser->targets[static_cast<std::size_t>(target)];
       android::ShareChooser::Pick(picked);
-      // The phone's own toast after a copy.
-      if (picked == android::ShareChooser::kCopyTarget) Notices::Show("share", "Copied", 2.0);
+      // The phone's own toast after a copy. In the browser the text has yet to reach the real
+      // clipboard, which says when it has.
+      if (picked == android::ShareChooser::kCopyTarget) {
+#ifdef __EMSCRIPTEN__
+        CopyTextInBrowser(android::ShareChooser::LastClipboardText().value_or(""));
+#else
+        Notices::Show("share", "Copied", 2.0);
+#endif
+      }
     }
   };
   actions_.dismissChooser = [] { android::ShareChooser::Dismiss(); };

@@ -15,6 +15,12 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/Notices.h"
 
+// The browser's answer to a copy: the clipboard took the text, or refused it (no clipboard in
+// an insecure page, no permission).
+extern "C" EMSCRIPTEN_KEEPALIVE void bw_web_copied(int ok) {
+  bw::Notices::Show("share", ok ? "Copied" : "Could not copy here", ok ? 2.0 : 4.0);
+}
+
 // clang-format off
 EM_JS(int, bw_page_open_url, (const char* url), {
   if (typeof BrackwoldPage === 'undefined') return 0;
@@ -33,6 +39,12 @@ EM_JS(void, bw_page_keep_awake, (int on), {
 });
 EM_JS(void, bw_page_quit, (), {
   if (typeof BrackwoldPage !== 'undefined') BrackwoldPage.quit();
+});
+EM_JS(void, bw_page_copy, (const char* text), {
+  const done = (ok) => _bw_web_copied(ok ? 1 : 0);
+  const clip = typeof navigator !== 'undefined' ? navigator.clipboard : undefined;
+  if (!clip || !clip.writeText) { done(false); return; }
+  clip.writeText(UTF8ToString(text)).then(() => done(true), () => done(false));
 });
 EM_JS(void, bw_page_notices_changed, (const char* texts), {
   if (typeof BrackwoldPage !== 'undefined' && BrackwoldPage.noticesChanged) BrackwoldPage.noticesChanged(UTF8ToString(texts));
@@ -77,6 +89,8 @@ void CollectShown(const SceneObject& o, const std::string& prefix, int depth, st
 }
 
 }  // namespace
+
+void CopyTextInBrowser(const std::string& text) { bw_page_copy(text.c_str()); }
 
 void ReportScreensToPage(Engine& engine) {
   // The last report, so the page hears only of changes.

@@ -6,10 +6,15 @@
 // ReportScreensToPage tells the page which scene and panels are on screen and which notices
 // are shown, so the page can time its first frames and the browser checks can see where a
 // tap led and what the player was told.
+// CopyTextInBrowser puts text on the browser's clipboard (SDL's own clipboard stays inside
+// the page) and posts "Copied" on the share notice channel once the browser has taken it, or
+// a notice that it could not.
 // Only compiled for emscripten. Depends on: the engine; emscripten in the .cpp.
 #pragma once
 
 #ifdef __EMSCRIPTEN__
+
+#include <string>
 
 #include "platform/engine/PlatformHooks.h"
 
@@ -31,6 +36,8 @@ class WebHooks : public PlatformHooks {
 // "Canvas" (paths like "MainPanel/SoundBar/Mute", three levels deep), and the notices'
 // texts, to the page whenever they change.
 void ReportScreensToPage(Engine& engine);
+
+void CopyTextInBrowser(const std::string& text);
 
 }  // namespace bw
 

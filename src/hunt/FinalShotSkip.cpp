@@ -2,6 +2,8 @@
 // Physics, Collider.
 #include "hunt/FinalShotSkip.h"
 
+#include <algorithm>
+
 #include <glm/glm.hpp>
 
 #include "platform/engine/ClipAnimation.h"
@@ -39,32 +41,38 @@ bool IsBody(const Collider& c) {
 }
 }  // namespace
 
-bool FinalShotSkip::Skip() {
-  if (skipped_) return false;
-  auto* clip = gameObject().GetComponent<ClipAnimation>();
-  if (!clip || !clip->isActiveAndEnabled()) return false;
-  const Vec3 path = clip->toPosition - clip->fromPosition;
-  const float length = glm::length(path);
-  if (length < 1e-4f || clip->duration <= 0.0f) return false;
-  const SceneObject* parent = gameObject().parent();
-  const Vec3 dir = glm::normalize(parent ? parent->rotation() * path : path);
-  // The first animal body along the flight; trees, ground and hit zones are looked past.
-  Vec3 from = gameObject().position();
+std::optional<BodyAhead> FirstBodyAhead(const Vec3& origin, const Vec3& dir, float maxDistance) {
+  Vec3 from = origin;
   float travelled = 0.0f;
-  std::optional<float> body;
-  for (int step = 0; step < 16 && travelled < searchDistance; ++step) {
-    auto hit = Physics::Raycast(from, dir, searchDistance - travelled);
+  for (int step = 0; step < 16 && travelled < maxDistance; ++step) {
+    auto hit = Physics::Raycast(from, dir, maxDistance - travelled);
     if (!hit || !hit->collider) break;
-    if (IsBody(*hit->collider)) {
-      body = travelled + hit->distance;
-      break;
-    }
+    if (IsBody(*hit->collider)) return BodyAhead{hit->collider, travelled + hit->distance, hit->point};
     travelled += hit->distance + 0.01f;
     from = hit->point + dir * 0.01f;
   }
-  if (!body || *body <= margin) return false;
+  return std::nullopt;
+}
+
+std::optional<Vec3> FlightDirection(const SceneObject& flying) {
+  auto* clip = flying.GetComponent<ClipAnimation>();
+  if (!clip || !clip->isActiveAndEnabled()) return std::nullopt;
+  const Vec3 path = clip->toPosition - clip->fromPosition;
+  if (glm::length(path) < 1e-4f || clip->duration <= 0.0f) return std::nullopt;
+  const SceneObject* parent = flying.parent();
+  return glm::normalize(parent ? parent->rotation() * path : path);
+}
+
+bool FinalShotSkip::Skip() {
+  if (skipped_) return false;
+  auto* clip = gameObject().GetComponent<ClipAnimation>();
+  const std::optional<Vec3> dir = FlightDirection(gameObject());
+  if (!clip || !dir) return false;
+  const float length = glm::length(clip->toPosition - clip->fromPosition);
+  const std::optional<BodyAhead> body = FirstBodyAhead(gameObject().position(), *dir, searchDistance);
+  if (!body || body->distance <= margin) return false;
   const double done = clip->clipTime() / clip->duration;
-  const double target = done + (*body - margin) / length;
+  const double target = done + (body->distance - margin) / length;
   clip->Seek(std::min(1.0, target) * clip->duration);
   skipped_ = true;
   return true;

@@ -10,10 +10,25 @@
 #include <optional>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 
 namespace bw {
 
+class Collider;
 class TypeRegistry;
+
+// The first animal body (a collider tagged "Flesh" on the animal's own object) along a ray;
+// trees, ground and hit zones are looked past.
+struct BodyAhead {
+  Collider* body = nullptr;  // valid until the end of the frame
+  float distance = 0.0f;
+  Vec3 point{0.0f};
+};
+std::optional<BodyAhead> FirstBodyAhead(const Vec3& from, const Vec3& dir, float maxDistance);
+
+// The way `flying` moves along its recorded flight, in world space; none when it has no
+// enabled flight or the flight does not move.
+std::optional<Vec3> FlightDirection(const SceneObject& flying);
 
 class FinalShotSkip : public Component {
  public:

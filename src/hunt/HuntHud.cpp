@@ -9,6 +9,7 @@
 #include "hunt/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Guard.h"
+#include "platform/engine/Rendering.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/kit/RifleWeapon.h"
 #include "platform/ui/Graphic.h"
@@ -18,14 +19,14 @@ namespace bw {
 void HuntHud::Register(TypeRegistry& r) {
   r.Add<HuntHud>("HuntHud")
       .Field("reticle", &HuntHud::reticle)
-      .Field("muzzleFlash", &HuntHud::muzzleFlash)
       .Field("hitMarker", &HuntHud::hitMarker)
       .Field("hitText", &HuntHud::hitText)
       .Field("roundsText", &HuntHud::roundsText)
       .Field("reloadBar", &HuntHud::reloadBar)
       .Field("animalsText", &HuntHud::animalsText)
       .Field("flashSeconds", &HuntHud::flashSeconds)
-      .Field("markerSeconds", &HuntHud::markerSeconds);
+      .Field("markerSeconds", &HuntHud::markerSeconds)
+      .Field("flashing", &HuntHud::flashing);
 }
 
 std::string HuntHud::MarkerText(const std::string& zone, bool killed) {
@@ -54,6 +55,7 @@ void HuntHud::OnUpdate() {
     kit::RifleWeapon* rifle = kit::RifleWeapon::Current();
     if (!rifle) {
       Show(reloadBar, false);
+      flashing = false;
       return;
     }
     if (seenShots_ < 0) seenShots_ = rifle->shotsFired();
@@ -66,7 +68,11 @@ void HuntHud::OnUpdate() {
         if (Label* t = hitText.get()) t->text = MarkerText(rifle->lastZone(), rifle->lastKilled());
       }
     }
-    Show(muzzleFlash, now < flashUntil_);
+    // The flash burns at the muzzle of the rifle model in hand, shrinking as it fades.
+    flashing = now < flashUntil_;
+    const float burn = flashing ? static_cast<float>((flashUntil_ - now) / std::max(1e-3f, flashSeconds)) : 0.0f;
+    for (ModelRenderer* m : rifle->gameObject().GetComponentsInChildren<ModelRenderer>())
+      if (m->viewModel) m->muzzleFlash = burn;
     Show(hitMarker, now < markerUntil_);
 
     const bool reloading = rifle->reloading();

@@ -1,10 +1,11 @@
 // HuntHud: what the hunt tells the player while hunting, refreshed every frame from the rifle
-// in hand, the roster and the scope state: a small reticle while unscoped, a muzzle flash for a
-// moment after each shot, a hit marker naming the body part hit (and "kill"), the rounds left
+// in hand, the roster and the scope state: a small reticle while unscoped, a muzzle flash at the
+// held rifle's muzzle for a moment after each shot (fading, on the rifle's ModelRenderer), a hit marker naming the body part hit (and "kill"), the rounds left
 // with a bar while the rifle reloads, and the animals left. It reads the game's state and
 // writes only its own labels and objects, so it changes nothing the screens rely on.
 // Put it on an object under the hunt's controls, so it stops with them.
-// Depends on: engine, UI (Label, FillImage), kit RifleWeapon; hunt Animals, GameManager.
+// Depends on: engine (ModelRenderer), UI (Label, FillImage), kit RifleWeapon; hunt Animals,
+// GameManager.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,6 @@ class HuntHud : public Component {
 
   // Scene data; every reference is optional.
   ObjectRef reticle;
-  ObjectRef muzzleFlash;
   ObjectRef hitMarker;
   Ref<Label> hitText;
   Ref<Label> roundsText;
@@ -33,6 +33,8 @@ class HuntHud : public Component {
   Ref<Label> animalsText;
   float flashSeconds = 0.07f;
   float markerSeconds = 1.0f;
+  // Whether the muzzle flash burns now (written by the HUD, for checks).
+  bool flashing = false;
 
   void OnUpdate() override;
 

@@ -11,6 +11,7 @@
 #include "hunt/HuntHud.h"
 #include "hunt/HuntOptions.h"
 #include "hunt/HuntRifle.h"
+#include "hunt/KillCamera.h"
 #include "hunt/HunterTarget.h"
 #include "hunt/LevelManager.h"
 #include "hunt/PlayerCollision.h"
@@ -37,6 +38,7 @@ void RegisterHuntTypes(TypeRegistry& r) {
   HuntHud::Register(r);
   HuntBriefing::Register(r);
   FinalShotSkip::Register(r);
+  KillCamera::Register(r);
   HuntOptions::Register(r);
 }
 

@@ -1,7 +1,7 @@
 // AudioBackend: what the audio device needs from whatever actually makes sound: a fixed set
 // of mixing channels that can each play one prepared clip. The device keeps all bookkeeping
 // (names, voice handles, channel choice, pause state) so every backend behaves the same;
-// the SDL_mixer backend plays, the null backend only remembers, and tests can plug in their
+// the SDL audio backend plays, the null backend only remembers, and tests can plug in their
 // own to watch the calls.
 // Depends on Clip.h.
 #pragma once

@@ -1,11 +1,11 @@
 // AudioDevice: backend choice at start, the clip registry, and voice handles mapped onto
 // backend channels with a serial number each, so a handle outlived by its sound is
 // recognised as stale rather than steering whatever plays on that channel now.
-// Depends on AudioDevice.h, MixerAudioBackend.h, NullAudioBackend.h.
+// Depends on AudioDevice.h, SdlAudioBackend.h, NullAudioBackend.h.
 #include "platform/audio/AudioDevice.h"
 
-#include "platform/audio/MixerAudioBackend.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/SdlAudioBackend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +31,8 @@ std::unique_ptr<AudioBackend> OpenBackend(const AudioDeviceOptions& options, std
         throw std::invalid_argument("audio buffer must be between 64 and 16384 frames");
     }
     if (!options.headless) {
-        if (auto mixer = MixerAudioBackend::Open(options.voices, options.bufferFrames, whyNot)) {
-            return mixer;
+        if (auto output = SdlAudioBackend::Open(options.voices, options.bufferFrames, whyNot)) {
+            return output;
         }
     }
     return std::make_unique<NullAudioBackend>(options.voices);

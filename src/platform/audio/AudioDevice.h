@@ -1,9 +1,9 @@
 // AudioDevice: the game's one entry point for sound. Clips are registered by name once, then
-// played as voices that can be stopped, re-levelled and paused. It opens SDL_mixer when it
-// can and otherwise runs on a null backend with the same behaviour and no sound, so headless
+// played as voices that can be stopped, re-levelled and paused. It opens SDL's audio output
+// when it can and otherwise runs on a null backend with the same behaviour and no sound, so headless
 // runs and machines without audio need no special cases. Use it from one thread (the game
 // loop), and destroy it before SDL_Quit.
-// Depends on AudioBackend.h, Clip.h, VoiceId.h; the SDL_mixer backend links SDL2_mixer.
+// Depends on AudioBackend.h, Clip.h, VoiceId.h; the real output links SDL2.
 #pragma once
 
 #include "platform/audio/AudioBackend.h"
@@ -36,7 +36,7 @@ struct ClipInfo {
 
 class AudioDevice {
 public:
-    // Opens SDL_mixer unless options.headless, falling back to the null backend (with the
+    // Opens SDL's audio output unless options.headless, falling back to the null backend (with the
     // reason in FallbackReason()) when there is no usable output. Throws
     // std::invalid_argument for options out of range.
     explicit AudioDevice(const AudioDeviceOptions& options = {});

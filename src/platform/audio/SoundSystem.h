@@ -32,7 +32,7 @@ struct SoundSystemOptions {
   // False builds the synthesiser's clips on the game's thread, a few milliseconds a Poll, as
   // the browser build (which has no threads) always does.
   bool clipsOnWorker = true;
-  // Opens the device; empty: SDL_mixer, or the null device when headless.
+  // Opens the device; empty: SDL's audio output, or the null device when headless.
   std::function<std::unique_ptr<AudioDevice>()> openDevice;
 };
 

@@ -1,6 +1,5 @@
-// WavEncoding: wraps a clip in a RIFF/WAVE header in memory. SDL_mixer's WAV loader then
-// converts it to whatever format the opened device ended up with, which a raw chunk could
-// not survive; the same bytes also make a handy file for listening to a clip.
+// WavEncoding: wraps a clip in a RIFF/WAVE header in memory, which makes a handy file for
+// listening to a clip outside the game (the game itself hands raw samples to its mixer).
 // Depends on Clip.h.
 #pragma once
 

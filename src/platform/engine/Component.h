@@ -6,7 +6,9 @@
 //    the scene has been assigned.
 //  - OnStart: once, before the first frame in which the component is enabled and its object is
 //    active in the hierarchy.
-//  - OnUpdate: every frame while started, enabled and active in the hierarchy.
+//  - OnUpdate: every frame while started, enabled and active in the hierarchy. The default
+//    tells the engine that the class has no per-frame work, and the engine stops calling it, so
+//    an override never calls Component::OnUpdate().
 //  - OnTriggerEnter: when a trigger overlap with another collider begins (physics step).
 //  - OnFocus: when the app gains or loses focus, for created, enabled, active components.
 //  - OnEnable / OnDisable: when enabled-and-active turns on or off after creation.
@@ -52,7 +54,7 @@ class Component {
 
   virtual void OnCreate() {}
   virtual void OnStart() {}
-  virtual void OnUpdate() {}
+  virtual void OnUpdate() { updates_ = false; }
   virtual void OnTriggerEnter(Collider& other) { (void)other; }
   virtual void OnFocus(bool focused) { (void)focused; }
   virtual void OnEnable() {}
@@ -83,7 +85,9 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool startQueued_ = false;
+  bool updates_ = true;  // false once the default OnUpdate ran: nothing to call each frame
   size_t updateIndex_ = static_cast<size_t>(-1);
+  size_t updatingIndex_ = static_cast<size_t>(-1);
 };
 
 }  // namespace bw

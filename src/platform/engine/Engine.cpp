@@ -141,10 +141,19 @@ void Engine::RunStarts() {
 
 void Engine::RunUpdates() {
   ++walkDepth_;
-  const size_t n = updaters_.size();
+  const size_t n = updating_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = updaters_[i];
-    if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy() && !c->owner_->destroyPending())
+    Component* c = updating_[i];
+    if (!c) continue;
+    // The flag is read before the call, never after it: a component is only touched while it
+    // surely lives.
+    if (!c->updates_) {
+      updating_[i] = nullptr;
+      c->updatingIndex_ = static_cast<size_t>(-1);
+      ++droppedUpdating_;
+      continue;
+    }
+    if (c->started_ && c->enabled_ && c->owner_->activeInHierarchy() && !c->owner_->destroyPending())
       CallSafely(*c, "OnUpdate", [c] { c->OnUpdate(); });
   }
   --walkDepth_;
@@ -178,6 +187,10 @@ void Engine::UnregisterComponent(Component& c) {
     updaters_[c.updateIndex_] = nullptr;
     ++freedUpdaters_;
   }
+  if (c.updatingIndex_ < updating_.size() && updating_[c.updatingIndex_] == &c) {
+    updating_[c.updatingIndex_] = nullptr;
+    ++droppedUpdating_;
+  }
   // Objects unregister their components before freeing them, so the dynamic type still holds.
   if (c.created_)
     for (auto& [type, index] : createdIndex_)
@@ -192,6 +205,8 @@ void Engine::CreateOne(Component& c) {
   c.created_ = true;
   c.updateIndex_ = updaters_.size();
   updaters_.push_back(&c);
+  c.updatingIndex_ = updating_.size();
+  updating_.push_back(&c);
   for (auto& [type, index] : createdIndex_)
     if (index.isA(&c)) index.items.push_back(&c);
   ++walkDepth_;
@@ -244,6 +259,16 @@ const std::vector<Component*>& Engine::TypeIndex(std::type_index type, bool (*is
 }
 
 void Engine::CompactUpdaters() {
+  if (droppedUpdating_ > 0 && (droppedUpdating_ >= 64 || droppedUpdating_ * 4 >= updating_.size())) {
+    size_t w = 0;
+    for (size_t r = 0; r < updating_.size(); ++r)
+      if (Component* c = updating_[r]) {
+        c->updatingIndex_ = w;
+        updating_[w++] = c;
+      }
+    updating_.resize(w);
+    droppedUpdating_ = 0;
+  }
   if (freedUpdaters_ < 64 && freedUpdaters_ * 4 < updaters_.size()) return;
   size_t w = 0;
   for (size_t r = 0; r < updaters_.size(); ++r)

@@ -224,6 +224,11 @@ class Engine {
 
   std::vector<Component*> updaters_;  // created components in creation order; null = freed
   size_t freedUpdaters_ = 0;
+  // The created components that may still have per-frame work, in creation order; null = freed
+  // or found to have none. RunUpdates walks this list, so the many components without an
+  // OnUpdate of their own (colliders, hit zones) cost nothing a frame.
+  std::vector<Component*> updating_;
+  size_t droppedUpdating_ = 0;
   std::vector<Handle> pendingStart_;
   DelayedCalls delayed_;
   Routines routines_;

@@ -19,9 +19,6 @@ void Light::Register(TypeRegistry& r) {
 
 void Environment::Register(TypeRegistry& r) {
   r.Add<Environment>("Environment")
-      .Field("skyZenith", &Environment::skyZenith)
-      .Field("skyHorizon", &Environment::skyHorizon)
-      .Field("fogColor", &Environment::fogColor)
       .Field("fogStart", &Environment::fogStart)
       .Field("fogEnd", &Environment::fogEnd)
       .EnumField("weather", &Environment::weather,
@@ -29,7 +26,9 @@ void Environment::Register(TypeRegistry& r) {
                   {"overcast", WeatherKind::Overcast},
                   {"dusk", WeatherKind::Dusk},
                   {"snow", WeatherKind::Snow},
-                  {"rain", WeatherKind::Rain}});
+                  {"rain", WeatherKind::Rain}})
+      .Field("timeOfDay", &Environment::timeOfDay)
+      .Within(0.0, 24.0);
 }
 
 void ModelRenderer::Register(TypeRegistry& r) {
@@ -37,7 +36,8 @@ void ModelRenderer::Register(TypeRegistry& r) {
       .Field("model", &ModelRenderer::model)
       .Field("tint", &ModelRenderer::tint)
       .Field("seed", &ModelRenderer::seed)
-      .Field("viewModel", &ModelRenderer::viewModel);
+      .Field("viewModel", &ModelRenderer::viewModel)
+      .Field("muzzleFlash", &ModelRenderer::muzzleFlash);
 }
 
 }  // namespace bw

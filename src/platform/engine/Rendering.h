@@ -26,7 +26,9 @@ class Camera : public Component {
   int32_t depth = 0;
 };
 
-// The directional sun light: it shines along its object's forward.
+// The directional sun light. In a scene with an Environment the sun's path and colour follow
+// the environment's time of day and weather, and only `intensity` scales it; without one, the
+// light shines along its object's forward with the colours below.
 class Light : public Component {
  public:
   static void Register(TypeRegistry& r);
@@ -35,22 +37,24 @@ class Light : public Component {
   Vec3 ambient{0.35f, 0.4f, 0.45f};
 };
 
-// The weather of a level: a matching sky preset, and falling rain or snow around the camera.
+// The weather of a level: a matching sky, and falling rain or snow around the camera.
 enum class WeatherKind { Clear, Overcast, Dusk, Snow, Rain };
 
-// Sky gradient, fog and weather of a scene or level. The newest active one wins. Scene files
+// Weather, time of day and fog of a scene or level. The newest active one wins. Scene files
 // name the weather "clear", "overcast", "dusk", "snow" or "rain"; any other name is a load error.
-// Clear weather uses the sky and fog figures below; the others bring their own preset. A
+// Together with `timeOfDay` it sets the sun's direction and colour, the sky and the fog colour:
+// a low golden sun in the morning and evening, a high white one at noon, grey flat light under
+// cloud. `fogStart` and `fogEnd` are the clear-air view; cloud, rain and snow shorten it. A
 // level's weather sound is an AudioSource on the same object.
 class Environment : public Component {
  public:
   static void Register(TypeRegistry& r);
-  Vec3 skyZenith{0.32f, 0.52f, 0.82f};
-  Vec3 skyHorizon{0.78f, 0.86f, 0.92f};
-  Vec3 fogColor{0.74f, 0.8f, 0.86f};
   float fogStart = 120.0f;
   float fogEnd = 700.0f;
   WeatherKind weather = WeatherKind::Clear;
+  // Local solar time in hours (5 is sunrise, 13 noon, 21 sunset); values outside 0..24 are a
+  // load error.
+  float timeOfDay = 13.0f;
 };
 
 // One procedural model drawn at its object's transform: "animal.deer", "rifle.3", "bullet",
@@ -64,6 +68,9 @@ class ModelRenderer : public Component {
   int32_t seed = 0;
   // Draw in front of everything else (the first-person rifle), with its own depth range.
   bool viewModel = false;
+  // How big the muzzle flash at a rifle's muzzle burns now: 0 for none, 1 at the instant of a
+  // shot (the game fades it). Models without a muzzle ignore it.
+  float muzzleFlash = 0.0f;
 
   // The renderer's id for `model`, kept here so each object's name is looked up once:
   // `resolve(model)` runs on the first call and again only after `model` changed.

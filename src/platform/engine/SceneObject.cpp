@@ -131,20 +131,57 @@ void SceneObject::SetSceneRecursive(Scene* scene) {
 }
 
 Mat4 SceneObject::localMatrix() const {
-  Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
-  return glm::scale(m, localScale_);
+  // Translation times rotation times scale, put together directly: the same numbers as the
+  // three matrix products, without the work of multiplying by identity rows.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  Mat4 m(1.0f);
+  m[0] = glm::vec4(r[0] * localScale_.x, 0.0f);
+  m[1] = glm::vec4(r[1] * localScale_.y, 0.0f);
+  m[2] = glm::vec4(r[2] * localScale_.z, 0.0f);
+  m[3] = glm::vec4(localPosition_, 1.0f);
+  return m;
 }
 
-Mat4 SceneObject::worldMatrix() const { return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix(); }
+uint64_t SceneObject::RefreshWorldMatrix() const {
+  const uint64_t above = parent_ ? parent_->RefreshWorldMatrix() : 0;
+  const uint64_t stamp = std::max(stamp_, above);
+  if (stamp != matrixStamp_) {
+    worldMatrix_ = parent_ ? parent_->worldMatrix_ * localMatrix() : localMatrix();
+    matrixStamp_ = stamp;
+  }
+  return stamp;
+}
 
-Vec3 SceneObject::position() const { return parent_ ? Vec3(parent_->worldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_; }
+uint64_t SceneObject::RefreshWorldRotation() const {
+  const uint64_t above = parent_ ? parent_->RefreshWorldRotation() : 0;
+  const uint64_t stamp = std::max(stamp_, above);
+  if (stamp != rotationStamp_) {
+    worldRotation_ = parent_ ? glm::normalize(parent_->worldRotation_ * localRotation_) : localRotation_;
+    rotationStamp_ = stamp;
+  }
+  return stamp;
+}
+
+Mat4 SceneObject::worldMatrix() const {
+  RefreshWorldMatrix();
+  return worldMatrix_;
+}
+
+Vec3 SceneObject::position() const {
+  if (!parent_) return localPosition_;
+  parent_->RefreshWorldMatrix();
+  return Vec3(parent_->worldMatrix_ * glm::vec4(localPosition_, 1.0f));
+}
 
 void SceneObject::SetPosition(const Vec3& world) {
   localPosition_ = parent_ ? Vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(world, 1.0f)) : world;
   Touch();
 }
 
-Quat SceneObject::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_; }
+Quat SceneObject::rotation() const {
+  RefreshWorldRotation();
+  return worldRotation_;
+}
 
 void SceneObject::SetRotation(const Quat& world) {
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);

@@ -186,6 +186,18 @@ class SceneObject {
   void Touch() { stamp_ = ++lastStamp_; }
   inline static uint64_t lastStamp_ = 0;
   uint64_t stamp_ = 0;
+  // The world matrix and rotation as last worked out, each with the transform stamp it was
+  // worked out at: many readers a frame (the colliders of an animal and of its hit zones, the
+  // renderer) then share one computation per object, and the cached value is the very one a
+  // fresh computation would give. Both bring the parent's cache up to date first and return
+  // the transform stamp.
+  static constexpr uint64_t kNoStamp = ~uint64_t{0};
+  uint64_t RefreshWorldMatrix() const;
+  uint64_t RefreshWorldRotation() const;
+  mutable Mat4 worldMatrix_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable uint64_t matrixStamp_ = kNoStamp;
+  mutable uint64_t rotationStamp_ = kNoStamp;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // true only once attached under an active, live scene
   bool destroyPending_ = false;

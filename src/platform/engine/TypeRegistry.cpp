@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Routine.h"
@@ -116,6 +117,12 @@ float ParseFloat(const json& j) {
   if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
     throw FieldError("number does not fit a float");
   return static_cast<float>(d);
+}
+
+std::string NumberText(double v) {
+  std::ostringstream o;
+  o << v;
+  return o.str();
 }
 
 bool ParseBool(const json& j) {

@@ -105,6 +105,7 @@ struct TypeInfo {
 namespace detail {
 int32_t ParseInt(const nlohmann::json& j);
 float ParseFloat(const nlohmann::json& j);
+std::string NumberText(double v);  // shortest form: 24, 0.5
 bool ParseBool(const nlohmann::json& j);
 std::string ParseString(const nlohmann::json& j);
 Vec3 ParseVec3(const nlohmann::json& j);
@@ -181,6 +182,19 @@ class TypeBuilder {
     FillField<M>(f, [member](Component* c) -> M& { return static_cast<T*>(c)->*member; },
                  [member](const Component* c) -> const M& { return static_cast<const T*>(c)->*member; });
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // Limits the number field added last to [lo, hi]: a scene value outside is a FieldError.
+  TypeBuilder& Within(double lo, double hi) {
+    FieldInfo& f = info_.fields.back();
+    f.load = [load = f.load, lo, hi](Component* c, const nlohmann::json& j, FieldContext& ctx) {
+      load(c, j, ctx);
+      const double v = detail::ParseFloat(j);
+      if (v < lo || v > hi)
+        throw FieldError("expected a number from " + detail::NumberText(lo) + " to " + detail::NumberText(hi) +
+                         ", found " + detail::NumberText(v));
+    };
     return *this;
   }
 

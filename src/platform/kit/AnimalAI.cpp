@@ -68,8 +68,10 @@ SceneObject* AnimalAI::Player() {
 void AnimalAI::PlayFor(State s) {
   Animator* a = ModelAnimator();
   if (!a) return;
-  const char* name = s == State::Wander ? "Walk" : s == State::Flee ? "Run" : "Idle";
-  if (a->state() != name && a->HasState(name)) a->Play(name);
+  static const Animator::StateId kWalk = Animator::IdOf("Walk"), kRun = Animator::IdOf("Run"),
+                                 kIdle = Animator::IdOf("Idle");
+  const Animator::StateId id = s == State::Wander ? kWalk : s == State::Flee ? kRun : kIdle;
+  if (a->stateId() != id && a->HasState(id)) a->Play(id);
 }
 
 void AnimalAI::Enter(State s, float duration) {

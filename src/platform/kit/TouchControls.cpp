@@ -16,12 +16,6 @@ namespace bw::kit {
 
 namespace {
 
-float CanvasScale(const Canvas& c, int width, int height) {
-  const float refW = c.referenceWidth > 0 ? c.referenceWidth : 1280.0f;
-  const float refH = c.referenceHeight > 0 ? c.referenceHeight : 720.0f;
-  return std::min(static_cast<float>(width) / refW, static_cast<float>(height) / refH);
-}
-
 // Touch coordinates come with a top-left origin; rectangles use bottom-left.
 bool Inside(const std::optional<Rect>& r, const TouchPoint& t, int height) {
   return r && r->Contains(t.x, static_cast<float>(height) - t.y);
@@ -46,10 +40,11 @@ std::optional<Rect> TouchControls::ScreenRect(const SceneObject& object, int wid
     chain.push_back(o);
   }
   if (!canvas) return std::nullopt;
-  const float scale = CanvasScale(*canvas, width, height);
+  const float scale = canvas->ScaleAt(width, height);
+  const bool upright = canvas->PortraitAt(width, height);
   Rect r{0, 0, static_cast<float>(width), static_cast<float>(height)};
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    if (const auto* u = (*it)->GetComponent<UiRect>()) r = u->Resolve(r, scale);
+    if (const auto* u = (*it)->GetComponent<UiRect>()) r = u->Resolve(r, scale, upright);
   return r;
 }
 
@@ -81,7 +76,7 @@ void TouchControls::OnUpdate() {
   float scale = 1.0f;
   for (const SceneObject* o = &gameObject(); o; o = o->parent())
     if (const auto* c = o->GetComponent<Canvas>()) {
-      scale = CanvasScale(*c, w, h);
+      scale = c->ScaleAt(w, h);
       break;
     }
 

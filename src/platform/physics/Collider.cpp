@@ -22,9 +22,20 @@ Collider::~Collider() { Leave(); }
 
 const std::string& Collider::tag() const { return gameObject().tag(); }
 
-Vec3 Collider::ShapePosition() const { return Vec3(gameObject().worldMatrix() * glm::vec4(center, 1.0f)); }
+Vec3 Collider::ShapePosition() const {
+  // A shape at the object's origin stands at the object's position, which needs only the
+  // parent's (shared) matrix rather than a world matrix of its own.
+  if (center == Vec3(0.0f)) return gameObject().position();
+  return Vec3(gameObject().worldMatrix() * glm::vec4(center, 1.0f));
+}
 
-Quat Collider::ShapeRotation() const { return glm::normalize(gameObject().rotation() * LocalShapeRotation()); }
+Quat Collider::ShapeRotation() const {
+  // The object's rotation is already of unit length; only a shape turned inside its object
+  // needs a product (and a fresh normalisation against rounding).
+  const Quat local = LocalShapeRotation();
+  if (local == Quat(1, 0, 0, 0)) return gameObject().rotation();
+  return glm::normalize(gameObject().rotation() * local);
+}
 
 Vec3 Collider::WorldScale() const {
   const Mat4 m = gameObject().worldMatrix();
@@ -75,7 +86,7 @@ void Collider::Leave() {
   system_.reset();
 }
 
-void Collider::Follow() {
+void Collider::Follow(PhysicsSystem& sys) {
   // Most colliders stand still most frames; the stamp says so without any matrix work.
   const uint64_t stamp = gameObject().transformStamp();
   if (stamp == followedStamp_) return;
@@ -85,9 +96,7 @@ void Collider::Follow() {
     followedStamp_ = stamp;
     return;
   }
-  auto sys = system_.lock();
-  if (!sys) return;
-  sys->world().SetTransform(id_, p, q);
+  sys.world().SetTransform(id_, p, q);
   lastPosition_ = p;
   lastRotation_ = q;
   followedStamp_ = stamp;

@@ -59,8 +59,9 @@ class Collider : public Component {
   friend class PhysicsSystem;
   void Enter();
   void Leave();
-  // Moves a kinematic collider to its object when the object moved.
-  void Follow();
+  // Moves a kinematic collider to its object when the object moved. `sys` is the system the
+  // collider entered, which calls this for its kinematic colliders.
+  void Follow(PhysicsSystem& sys);
 
   std::weak_ptr<PhysicsSystem> system_;
   physics::ColliderId id_{};

@@ -18,6 +18,17 @@ std::unordered_map<const Engine*, std::weak_ptr<PhysicsSystem>>& Installed() {
   return map;
 }
 
+// The last answer of PhysicsSystem::Of: animals ask for the ground every frame. A system clears
+// it when it dies, so it never names a freed one.
+struct LastFound {
+  const Engine* engine = nullptr;
+  PhysicsSystem* system = nullptr;
+};
+LastFound& Last() {
+  static LastFound last;
+  return last;
+}
+
 // Tells every enabled component of `object` that `other` touched it.
 void Notify(Engine& engine, SceneObject& object, Collider& other) {
   std::vector<Component*> targets;
@@ -30,16 +41,20 @@ void Notify(Engine& engine, SceneObject& object, Collider& other) {
 }  // namespace
 
 PhysicsSystem::~PhysicsSystem() {
+  if (Last().system == this) Last() = {};
   auto& map = Installed();
   auto it = map.find(engine_);
   if (it != map.end() && it->second.expired()) map.erase(it);
 }
 
 PhysicsSystem* PhysicsSystem::Of(const Engine& engine) {
+  if (Last().engine == &engine) return Last().system;
   auto& map = Installed();
   auto it = map.find(&engine);
   if (it == map.end()) return nullptr;
-  return it->second.lock().get();
+  PhysicsSystem* sys = it->second.lock().get();
+  if (sys) Last() = {&engine, sys};
+  return sys;
 }
 
 PhysicsSystem* PhysicsSystem::Current() {
@@ -90,7 +105,7 @@ void PhysicsSystem::TerrainDisabled(Terrain& t) { std::erase(terrains_, &t); }
 Terrain* PhysicsSystem::ActiveTerrain() const { return terrains_.empty() ? nullptr : terrains_.back(); }
 
 void PhysicsSystem::SyncTransforms() {
-  for (Collider* c : kinematic_) c->Follow();
+  for (Collider* c : kinematic_) c->Follow(*this);
 }
 
 void PhysicsSystem::Step(Engine& engine) {

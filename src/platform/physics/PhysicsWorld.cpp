@@ -153,7 +153,7 @@ struct IgnoringRayCallback : btCollisionWorld::ClosestRayResultCallback {
 }  // namespace
 
 // How far ahead a moved collider's broadphase bounds reach, in half sizes of the collider.
-constexpr btScalar kBoundsLead = 2;
+constexpr btScalar kBoundsLead = 5;
 
 struct PhysicsWorld::Impl {
   struct Collider {
@@ -178,7 +178,9 @@ struct PhysicsWorld::Impl {
     bool moved = true;
 
     btTransform WorldTransform() const {
-      const glm::vec3 origin = position + rotation * glm::vec3(0.0f, shape_lift, 0.0f);
+      // Only a heightfield is lifted; the other shapes skip turning a zero offset.
+      const glm::vec3 origin =
+          shape_lift == 0.0f ? position : position + rotation * glm::vec3(0.0f, shape_lift, 0.0f);
       return btTransform(ToBt(rotation), ToBt(origin));
     }
   };
@@ -206,11 +208,12 @@ struct PhysicsWorld::Impl {
   Impl() {
     // Only kinematic colliders move, and they refresh their own bounds when they do.
     world->setForceUpdateAllAabbs(false);
-    // A moved collider's bounds in the broadphase tree grow ahead of it, by its own size in the
-    // direction it went. Without that, a walking animal's bounds slipped out of the tree's
-    // volume every frame or two, and each slip searched both trees for new pairs: the largest
-    // cost of a frame with many animals. The looser volumes only add a few pairs that the exact
-    // tests turn down.
+    // A moved collider's bounds in the broadphase tree grow ahead of it, by two and a half times
+    // its own size in the direction it went. Without that, a walking animal's bounds slipped out
+    // of the tree's volume every frame or two, and each slip searched both trees for new pairs:
+    // the largest cost of a frame with many animals. A small hit zone still slipped out every
+    // few frames at its own size, hence the longer lead. The looser volumes only add a few pairs
+    // that the exact tests turn down.
     broadphase->setVelocityPrediction(kBoundsLead);
   }
 

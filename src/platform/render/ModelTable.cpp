@@ -6,6 +6,7 @@
 #include "platform/render/models/BloodSplash.h"
 #include "platform/render/models/BulletModel.h"
 #include "platform/render/models/GrassModel.h"
+#include "platform/render/models/MuzzleFlash.h"
 #include "platform/render/models/RifleModels.h"
 #include "platform/render/models/RockModel.h"
 #include "platform/render/models/TreeModels.h"
@@ -33,6 +34,7 @@ std::vector<ModelEntry> MakeTable() {
     t.push_back(std::move(e));
   }
   t.push_back(Mesh("bullet", [](std::uint32_t) { return BuildBullet(); }));
+  t.push_back(Mesh("muzzleflash", [](std::uint32_t) { return BuildMuzzleFlash(); }));
   t.push_back(Mesh("tree.conifer", BuildConifer));
   t.push_back(Mesh("tree.conifer.far", BuildConiferFar));
   t.push_back(Mesh("tree.broadleaf", BuildBroadleaf));
@@ -113,6 +115,8 @@ const std::vector<ScatterRecipe>& ScatterRecipes() {
       Trees("tree.conifer", {"tree.conifer", "tree.conifer", "tree.spruce"}),
       Trees("tree.broadleaf", {"tree.broadleaf", "tree.birch", "tree.broadleaf"}),
       Trees("tree.mixed", {"tree.conifer", "tree.spruce", "tree.broadleaf"}),
+      // The edge of a northern wood, where birches come up among the pines and spruces.
+      Trees("tree.boreal", {"tree.conifer", "tree.spruce", "tree.birch"}),
       Plain("rock", "rock", 60.0f, 260.0f),
       Plain("grass", "grass", 16.0f, 34.0f),
   };

@@ -103,6 +103,8 @@ struct RenderFrame {
   // front of their camera (the menu's rifles) appear in front of the panel.
   UiDrawList underlay;
   UiDrawList ui;
+  // The game's controls on screen (pixels, top-left origin): player notices keep clear of them.
+  std::vector<UiRect> controls;
   // When set (non-zero size), the world is drawn only inside this screen rectangle (pixels, top
   // left origin) and the rest of the screen is black; the UI still covers the whole screen.
   // Looking through a scope nothing outside the lens shows, so there is no point shading it.

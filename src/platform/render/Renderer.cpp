@@ -221,6 +221,20 @@ MeshData BuildSunDisc() {
   return b.Build();
 }
 
+// True when an opaque quad of the UI with square corners covers the whole screen (the splash's
+// backdrop): nothing drawn before the UI could show through it, so the world is left out.
+bool UiHidesWorld(const UiDrawList& ui, const Viewport& screen) {
+  for (const UiQuad& q : ui.quads) {
+    if (q.image != 0 || q.cornerRadius > 0.0f || q.rim > 0.0f || q.fill < 1.0f) continue;
+    if (q.colourTop.a < 1.0f || q.colourBottom.a < 1.0f) continue;
+    if (q.rect.x <= static_cast<float>(screen.x) && q.rect.y <= static_cast<float>(screen.y) &&
+        q.rect.x + q.rect.w >= static_cast<float>(screen.x + screen.width) &&
+        q.rect.y + q.rect.h >= static_cast<float>(screen.y + screen.height))
+      return true;
+  }
+  return false;
+}
+
 // The share of the depth range kept for the first-person view model.
 constexpr double kViewModelDepth = 0.02;
 
@@ -427,10 +441,11 @@ void Renderer::Draw(const RenderFrame& frame) {
   stats_ = FrameStats{};
   const Viewport& screen = frame.camera.viewport;
   lastViewport_ = screen;
+  const bool hidden = UiHidesWorld(frame.ui, screen);
   // The world goes into a smaller offscreen buffer when asked, and is stretched onto the screen
   // before the UI, which keeps the screen's own resolution. A backdrop canvas (the gun screen)
   // is UI under the world, so that frame is drawn at full size.
-  const bool scaled = worldScale_ < 1.0f && frame.underlay.Empty() && screen.width > 0 && screen.height > 0;
+  const bool scaled = !hidden && worldScale_ < 1.0f && frame.underlay.Empty() && screen.width > 0 && screen.height > 0;
   Viewport vp = screen;
   if (scaled) {
     vp = {0, 0, std::max(1, static_cast<int>(std::lround(screen.width * worldScale_))),
@@ -449,6 +464,25 @@ void Renderer::Draw(const RenderFrame& frame) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
+  // The UI and the player's notices, last over whatever is on the screen.
+  auto drawUi = [this, &frame](int width, int height) {
+    ui_->Draw(frame.ui, width, height);
+    // Player notices go last, so nothing the game or an advert draws can cover them.
+    const std::vector<Notice> notices = Notices::Visible();
+    if (!notices.empty()) {
+      UiDrawList list;
+      DrawNotices(notices, width, height, list,
+                  [this](std::string_view text, float size) { return ui_->MeasureText(text, size, true).x; }, 2000000,
+                  frame.controls);
+      ui_->Draw(list, width, height);
+    }
+  };
+  if (hidden) {
+    glClearColor(frame.fog.colour.r, frame.fog.colour.g, frame.fog.colour.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawUi(vp.width, vp.height);
+    return;
+  }
   const bool clipped = frame.worldClip.w > 0.0f && frame.worldClip.h > 0.0f;
   if (clipped) {
     // Outside the clip the screen stays black, as a scope's surround is.
@@ -628,15 +662,7 @@ void Renderer::Draw(const RenderFrame& frame) {
     vp = screen;
   }
 
-  ui_->Draw(frame.ui, vp.width, vp.height);
-  // Player notices go last, so nothing the game or an advert draws can cover them.
-  const std::vector<Notice> notices = Notices::Visible();
-  if (!notices.empty()) {
-    UiDrawList list;
-    DrawNotices(notices, vp.width, vp.height, list,
-                [this](std::string_view text, float size) { return ui_->MeasureText(text, size, true).x; });
-    ui_->Draw(list, vp.width, vp.height);
-  }
+  drawUi(vp.width, vp.height);
 }
 
 RgbaImage Renderer::ReadPixels() const {

@@ -19,10 +19,12 @@
 #include "platform/render/ModelTable.h"
 #include "platform/render/SkinnedAnimals.h"
 #include "platform/render/models/BloodSplash.h"
+#include "platform/render/models/MuzzleFlash.h"
 #include "platform/render/models/RifleModels.h"
 #include "platform/render/models/SkyPresets.h"
 #include "platform/render/models/TerrainModel.h"
 #include "platform/render/models/WaterModel.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 
 namespace bw::render {
@@ -98,6 +100,9 @@ void Collect(SceneObject& o, Collected& out) {
   for (const auto& child : o.children()) Collect(*child, out);
 }
 
+// The fraction of the ground's relief above which snow lies on a snowy level.
+constexpr float kSnowyGroundLine = 0.14f;
+
 Weather SkyFor(WeatherKind w) {
   switch (w) {
     case WeatherKind::Clear: return Weather::ClearDay;
@@ -122,6 +127,21 @@ Animator* AnimatorNear(const SceneObject& o) {
   if (o.parent())
     if (auto* a = o.parent()->GetComponent<Animator>()) return a;
   return nullptr;
+}
+
+// The pose family for an animator's state, by id: the names are resolved once, not compared
+// every frame. A state the poses do not know stands idle.
+AnimalState PoseStateOf(Animator::StateId id) {
+  static const auto kTable = [] {
+    constexpr AnimalState kAll[] = {AnimalState::Walk, AnimalState::Run, AnimalState::Idle, AnimalState::IdleAlert,
+                                    AnimalState::Die};
+    std::vector<std::pair<Animator::StateId, AnimalState>> t;
+    for (AnimalState s : kAll) t.emplace_back(Animator::IdOf(AnimalStateName(s)), s);
+    return t;
+  }();
+  for (const auto& [known, pose] : kTable)
+    if (known == id) return pose;
+  return AnimalState::Idle;
 }
 
 }  // namespace
@@ -160,10 +180,10 @@ std::string SceneRenderer::InstancedKey(const InstancedModels& s) {
 
 const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<uint32_t, int, float, float, float>& def5,
                                                              const std::vector<InstancedModels*>& sets,
-                                                             const glm::vec3& offset) {
+                                                             const glm::vec3& offset, bool snowy) {
   // The ground darkens under the trees and rocks scattered on it, so the scattered sets are
   // part of what makes the meshes.
-  std::string shadeKey;
+  std::string shadeKey = snowy ? "snow;" : "";
   for (const InstancedModels* s : sets) shadeKey += InstancedKey(*s) + ";";
   const auto key = std::make_pair(def5, shadeKey);
   if (auto it = terrains_.find(key); it != terrains_.end()) return it->second;
@@ -179,15 +199,19 @@ const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<u
   const physics::Heightfield& field = *made;
   TerrainMeshes out;
   TerrainStyle style;
+  // In snowy weather snow lies on the rises and in the open, the hollows still show grass.
+  if (snowy) style.snowLine = kSnowyGroundLine;
   std::vector<GroundShade> shades;
   for (const InstancedModels* s : sets) {
     const bool tree = s->model.rfind("tree.", 0) == 0, rock = s->model == "rock";
     if (!tree && !rock) continue;
+    const ScatterRecipe* recipe = tree ? FindScatterRecipe(s->model) : nullptr;
+    const ModelId broadleaf = FindModel("tree.broadleaf");
     for (const ModelInstance& p : s->instances()) {
-      // Broad crowns cast wider shade than narrow conifers.
-      const bool wide = s->model == "tree.broadleaf" || (s->model == "tree.mixed" && p.variant == 2);
-      const float radius = (rock ? 1.1f : wide ? 3.4f : 2.7f) * p.scale;
-      shades.push_back({p.position.x - offset.x, p.position.z - offset.z, radius, rock ? 0.22f : 0.32f});
+      // Broad crowns cast wider shade than narrow conifers and birches.
+      const bool wide = recipe && recipe->near[static_cast<std::size_t>(std::clamp(p.variant, 0, 2))] == broadleaf;
+      const float radius = (rock ? 1.1f : wide ? 3.6f : 3.0f) * p.scale;
+      shades.push_back({p.position.x - offset.x, p.position.z - offset.z, radius, rock ? 0.22f : 0.4f});
     }
   }
   if (!shades.empty()) style.shade = BuildShadeGrid(field, shades);
@@ -253,19 +277,15 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     info_.cameraObject = &o;
   }
 
-  // Atmosphere: the newest Environment's sky and fog, the sun from the Light; other weather
-  // brings its own matching preset.
+  // Atmosphere: the newest Environment's weather and time of day give the sun, sky and fog; a
+  // scene's Light only scales that sun. A scene without an Environment keeps its Light as set.
   info_.weather = c.environment ? c.environment->weather : WeatherKind::Clear;
   const Weather w = SkyFor(info_.weather);
-  ApplyAtmosphere(AtmosphereFor(w), frame);
-  if (w == Weather::ClearDay) {
-    if (c.environment) {
-      frame.sky.zenith = c.environment->skyZenith;
-      frame.sky.horizon = c.environment->skyHorizon;
-      frame.fog.colour = c.environment->fogColor;
-      frame.fog.start = c.environment->fogStart;
-      frame.fog.end = c.environment->fogEnd;
-    }
+  if (c.environment) {
+    ApplyAtmosphere(AtmosphereFor(w, c.environment->timeOfDay, c.environment->fogStart, c.environment->fogEnd), frame);
+    if (c.light) frame.light.colour *= std::max(0.0f, c.light->intensity);
+  } else {
+    ApplyAtmosphere(AtmosphereFor(w), frame);
     if (c.light) {
       frame.light.direction = glm::normalize(c.light->gameObject().forward());
       frame.light.colour = c.light->color * c.light->intensity;
@@ -288,7 +308,8 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
 
   // Terrain.
   auto addTerrain = [&](const physics::HeightfieldDef& d, const glm::vec3& offset) {
-    const TerrainMeshes& t = TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness}, c.instanced, offset);
+    const TerrainMeshes& t = TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness}, c.instanced, offset,
+                                         info_.weather == WeatherKind::Snow);
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), offset);
     for (const TerrainMeshes::Tile& tile : t.tiles) {
       const Aabb moved{tile.bounds.min + offset, tile.bounds.max + offset};
@@ -341,10 +362,10 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
         SkinnedAnimals::Request req;
         req.key = m->sequence();
         req.species = entry.species;
-        req.state = "Idle";
+        req.state = AnimalState::Idle;
         req.stateTime = static_cast<float>(now);
         if (Animator* a = AnimatorNear(o)) {
-          req.state = a->state();  // a state the poses do not know stands idle
+          req.state = PoseStateOf(a->stateId());
           req.stateTime = static_cast<float>(a->stateTime());
         }
         req.world = world;
@@ -368,14 +389,30 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
       case ModelKind::Mesh: {
         const MeshId mesh = MeshFor(id, m->seed);
         if (mesh == 0) break;
+        glm::mat4 placed = world;
         if (m->viewModel && camera) {
           glm::mat4 local = toCamera * world;
           // A rifle the scene left at the camera's origin is held the usual way.
           if (entry.rifle && glm::length(glm::vec3(local[3])) < 0.01f) local = local * RifleViewTransform(0.0f);
+          placed = local;
           frame.viewModel.draws.push_back({mesh, local, tint});
           frame.viewModel.fovYDegrees = 50.0f;
         } else {
           frame.draws.push_back({mesh, world, tint});
+        }
+        if (entry.rifle && m->muzzleFlash > 0.0f) {
+          // The flash at the muzzle: one small mesh, turned a little every frame so no two shots
+          // look the same, shrinking as it fades; the bright tint burns it to white-hot.
+          auto it = muzzles_.find(id);
+          if (it == muzzles_.end()) it = muzzles_.emplace(id, models::MuzzlePoint(entry.build(0))).first;
+          static const ModelId flashModel = FindModel("muzzleflash");
+          const float size = std::clamp(m->muzzleFlash, 0.0f, 1.0f);
+          const glm::mat4 at = glm::translate(placed, it->second) *
+                               glm::rotate(glm::mat4(1.0f), static_cast<float>(std::fmod(now * 37.0, 6.2831853)), glm::vec3(0, 0, 1)) *
+                               glm::scale(glm::mat4(1.0f), glm::vec3(0.5f + 0.5f * size));
+          const MeshDraw flash{MeshFor(flashModel, 0), at, glm::vec4(4.0f, 4.0f, 4.0f, 1.0f)};
+          if (m->viewModel && camera) frame.viewModel.draws.push_back(flash);
+          else frame.draws.push_back(flash);
         }
         break;
       }
@@ -419,6 +456,10 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   layout.Draw(frame.underlay, frame.ui, [this](std::string_view text, float size, bool bold) {
     return renderer_.Ui().MeasureText(text, size, bold);
   });
+  frame.controls.clear();
+  for (const CanvasLayout& cl : layout.canvases())
+    for (const UiElement& e : cl.elements)
+      if (auto* b = e.object->GetComponent<Button>(); b && b->enabled() && b->interactable) frame.controls.push_back(ToScreen(e.rect, height));
   return layout;
 }
 

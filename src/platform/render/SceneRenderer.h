@@ -68,7 +68,7 @@ class SceneRenderer {
   MeshId MeshFor(ModelId model, int seed);
   ModelId Resolve(Engine& engine, const ModelRenderer& m);
   const TerrainMeshes& TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key,
-                                  const std::vector<InstancedModels*>& sets, const glm::vec3& offset);
+                                  const std::vector<InstancedModels*>& sets, const glm::vec3& offset, bool snowy);
   static std::string InstancedKey(const InstancedModels& s);
   void AddInstancedSets(Engine& engine, const std::vector<InstancedModels*>& sets, RenderFrame& frame);
 
@@ -80,6 +80,7 @@ class SceneRenderer {
   std::map<std::string, InstancedSets> instanced_;  // by the scene data that made them
   std::unique_ptr<models::WeatherParticles> snow_, rain_;
   std::unordered_map<std::uint64_t, double> bloodStart_;  // blood objects by sequence: when shown
+  std::unordered_map<ModelId, glm::vec3> muzzles_;        // rifle models: where the muzzle is
   SceneFrameInfo info_;
 };
 

@@ -20,24 +20,50 @@ float NoticeTextWidth(const std::string& text, float size, const MeasureTextFn& 
 
 }  // namespace
 
-UiRect NoticeRect(const std::string& text, int index, int count, int width, int height, const MeasureTextFn& measure) {
+UiRect NoticeRect(const std::string& text, int index, int count, int width, int height, const MeasureTextFn& measure,
+                  float lift) {
   const float u = Unit(width, height);
   const float W = static_cast<float>(width), H = static_cast<float>(height);
   const float size = kNoticeText * u, padX = 20.0f * u, rowH = size * 1.25f + 24.0f * u, gap = 10.0f * u;
   const float w = std::min(W - 40.0f * u, NoticeTextWidth(text, size, measure) + 2.0f * padX);
   // Kept above the bottom banner slot's usual height, so a bottom advert does not sit on it.
   const float bottom = H - 110.0f * u;
-  const float y = bottom - rowH - static_cast<float>(count - 1 - index) * (rowH + gap);
+  const float y = bottom - rowH - static_cast<float>(count - 1 - index) * (rowH + gap) - lift;
   return {(W - w) * 0.5f, y, w, rowH};
 }
 
+float NoticeLift(const std::vector<Notice>& notices, int width, int height, const std::vector<UiRect>& controls,
+                 const MeasureTextFn& measure) {
+  const int count = static_cast<int>(notices.size());
+  const float margin = 8.0f * Unit(width, height);
+  auto overlaps = [](const UiRect& a, const UiRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  float lift = 0.0f;
+  // Each pass raises the stack just above the lowest control it still covers; a stack that
+  // would leave the screen stays where it was, since a notice must be seen.
+  for (std::size_t pass = 0; pass <= controls.size(); ++pass) {
+    float need = 0.0f;
+    for (int i = 0; i < count; ++i) {
+      const UiRect r = NoticeRect(notices[static_cast<std::size_t>(i)].text, i, count, width, height, measure, lift);
+      for (const UiRect& c : controls)
+        if (overlaps(r, c)) need = std::max(need, r.y + r.h - c.y + margin);
+    }
+    if (need <= 0.0f) return lift;
+    lift += need;
+    if (NoticeRect(notices.front().text, 0, count, width, height, measure, lift).y < 0.0f) return 0.0f;
+  }
+  return 0.0f;
+}
+
 void DrawNotices(const std::vector<Notice>& notices, int width, int height, UiDrawList& list, const MeasureTextFn& measure,
-                 int layer) {
+                 int layer, const std::vector<UiRect>& controls) {
   const float u = Unit(width, height);
   const int count = static_cast<int>(notices.size());
+  const float lift = controls.empty() ? 0.0f : NoticeLift(notices, width, height, controls, measure);
   for (int i = 0; i < count; ++i) {
     const std::string& text = notices[static_cast<std::size_t>(i)].text;
-    const UiRect r = NoticeRect(text, i, count, width, height, measure);
+    const UiRect r = NoticeRect(text, i, count, width, height, measure, lift);
     // Near-black panel, opaque enough that bright grass or snow behind it cannot wash it out.
     list.AddQuad(r, {0.06f, 0.07f, 0.08f, 0.94f}, 12.0f * u, layer);
     list.AddText(text, r.x + r.w * 0.5f, r.y + 12.0f * u, kNoticeText * u, {1.0f, 1.0f, 1.0f, 1.0f}, TextAlign::Centre, true,

@@ -65,11 +65,20 @@ OverlayHit HitOverlays(const OverlayState& state, int width, int height, float x
 
 // Measures a line of text at a size (width, in pixels); the renderer passes its font's measure.
 using MeasureTextFn = std::function<float(std::string_view text, float size)>;
-// Where notice `index` of `count` (oldest first, stacked upwards from the bottom) has its panel.
-UiRect NoticeRect(const std::string& text, int index, int count, int width, int height, const MeasureTextFn& measure = {});
+// Where notice `index` of `count` (oldest first, stacked upwards from the bottom) has its panel,
+// with the whole stack raised by `lift` pixels.
+UiRect NoticeRect(const std::string& text, int index, int count, int width, int height, const MeasureTextFn& measure = {},
+                  float lift = 0.0f);
+// How far the stack of `notices` must rise from its usual place above the bottom so that no
+// panel of it lies over one of `controls` (pixels, top-left origin): a notice must not hide a
+// button the player came to press. 0 when it is clear already, or when no clear place is left
+// below the top of the screen.
+float NoticeLift(const std::vector<Notice>& notices, int width, int height, const std::vector<UiRect>& controls,
+                 const MeasureTextFn& measure = {});
 // Draws the notices as light text on near-black panels (contrast far above 4.5:1 over any
-// background), bottom centre, at `baseLayer` and up: above the overlays. Notices take no clicks.
+// background), bottom centre (lifted clear of `controls`), at `baseLayer` and up: above the
+// overlays. Notices take no clicks.
 void DrawNotices(const std::vector<Notice>& notices, int width, int height, UiDrawList& list,
-                 const MeasureTextFn& measure = {}, int baseLayer = 2000000);
+                 const MeasureTextFn& measure = {}, int baseLayer = 2000000, const std::vector<UiRect>& controls = {});
 
 }  // namespace bw::render

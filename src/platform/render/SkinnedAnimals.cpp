@@ -53,12 +53,7 @@ MeshId SkinnedAnimals::Draw(const Request& r, const CameraDesc& camera, const gl
   a.lastTime = r.now;
   a.seen = true;
 
-  AnimalState state = AnimalState::Idle;
-  try {
-    state = ParseAnimalState(r.state);
-  } catch (const std::invalid_argument&) {
-    state = AnimalState::Idle;
-  }
+  const AnimalState state = r.state;
   const AnimalMotion& motion = MotionFor(r.species);
   // A moving state whose object stands still (a menu, a held frame) steps at its usual pace.
   const float speed = a.speed > 0.05f ? a.speed : 0.0f;

@@ -26,7 +26,7 @@ class SkinnedAnimals {
   struct Request {
     std::uint64_t key = 0;
     models::Species species = models::Species::Deer;
-    std::string state;       // animator state name; unknown names stand idle
+    models::AnimalState state = models::AnimalState::Idle;  // the pose family to play
     float stateTime = 0.0f;  // seconds in the state
     glm::mat4 world{1.0f};   // the model's frame (the animal faces its local +Z)
     double now = 0.0;        // game time, for the measured ground speed

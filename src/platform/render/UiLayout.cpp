@@ -100,19 +100,6 @@ void Reticle(UiDrawList& list, const UiRect& r, const glm::vec4& c, float scale,
   for (const UiRect& b : bars) list.AddQuad(b, c, 0.0f, layer + 1);
 }
 
-// A muzzle flash: a hot core in warm rings that fade outwards.
-void Flash(UiDrawList& list, const UiRect& r, const glm::vec4& c, int layer) {
-  const float d = std::min(r.w, r.h);
-  const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
-  const struct { float size, alpha; glm::vec3 colour; } rings[3] = {
-      {1.0f, 0.35f, {1.0f, 0.55f, 0.15f}}, {0.62f, 0.7f, {1.0f, 0.8f, 0.35f}}, {0.3f, 1.0f, {1.0f, 0.97f, 0.85f}}};
-  for (int i = 0; i < 3; ++i) {
-    const float s = d * rings[i].size;
-    list.AddQuad({cx - s * 0.5f, cy - s * 0.5f, s, s}, glm::vec4(rings[i].colour, rings[i].alpha * c.a), s * 0.5f,
-                 layer + i);
-  }
-}
-
 // The hit marker: four short diagonal strokes round the point of aim.
 void HitMarker(UiDrawList& list, const UiRect& r, const glm::vec4& c, float scale, int layer) {
   const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
@@ -172,11 +159,19 @@ void ActiveCanvases(const SceneObject& o, std::vector<Canvas*>& out) {
 
 }  // namespace
 
+namespace {
+float gDensity = 1.0f;
+}  // namespace
+
+float DisplayDensity() { return gDensity; }
+// A display that reports nonsense (0, NaN, hundreds) keeps the plain 1.
+void SetDisplayDensity(float density) { gDensity = density >= 1.0f && density <= 8.0f ? density : 1.0f; }
+
 UiRect ToScreen(const Rect& r, int screenHeight) {
   return {r.x, static_cast<float>(screenHeight) - (r.y + r.h), r.w, r.h};
 }
 
-UiLayout UiLayout::Build(Engine& engine, int width, int height) {
+UiLayout UiLayout::Build(Engine& engine, int width, int height, float density) {
   UiLayout layout;
   layout.width_ = width;
   layout.height_ = height;
@@ -189,11 +184,10 @@ UiLayout UiLayout::Build(Engine& engine, int width, int height) {
     CanvasLayout cl;
     cl.canvas = c;
     cl.cameraMode = c->renderMode == CanvasMode::ScreenSpaceCamera && c->camera.alive();
-    const float refW = c->referenceWidth > 0 ? c->referenceWidth : 1280.0f;
-    const float refH = c->referenceHeight > 0 ? c->referenceHeight : 720.0f;
-    const float scale = std::min(static_cast<float>(width) / refW, static_cast<float>(height) / refH);
+    const float scale = c->ScaleAt(width, height);
     const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
-    layout.Walk(c->gameObject(), screen, scale, std::max(0.0f, c->minControlSize), cl, depth);
+    layout.portrait_ = c->PortraitAt(width, height);
+    layout.Walk(c->gameObject(), screen, scale, std::max(0.0f, c->minControlSize) * std::max(1.0f, density), cl, depth);
     layout.canvases_.push_back(std::move(cl));
   }
   return layout;
@@ -202,7 +196,7 @@ UiLayout UiLayout::Build(Engine& engine, int width, int height) {
 void UiLayout::Walk(SceneObject& o, const Rect& parent, float scale, float minControl, CanvasLayout& out, int& depth) {
   if (!o.activeInHierarchy()) return;
   Rect rect = parent;
-  if (auto* r = o.GetComponent<bw::UiRect>(); r && r->enabled()) rect = r->Resolve(parent, scale);
+  if (auto* r = o.GetComponent<bw::UiRect>(); r && r->enabled()) rect = r->Resolve(parent, scale, portrait_);
   auto* image = o.GetComponent<Image>();
   auto* fill = o.GetComponent<FillImage>();
   auto* label = o.GetComponent<Label>();
@@ -227,7 +221,7 @@ void UiLayout::Walk(SceneObject& o, const Rect& parent, float scale, float minCo
     e.depth = depth++;
     // The scope and the hunt's marks are drawn over the view and let clicks through.
     const bool seeThrough = image && (image->picture == "scope" || image->picture == "reticle" ||
-                                      image->picture == "flash" || image->picture == "hitmarker");
+                                      image->picture == "hitmarker");
     e.blocksClicks = (button && button->enabled()) || (image && image->enabled() && !seeThrough && image->alpha > 0.05f);
     out.elements.push_back(e);
   }
@@ -313,8 +307,6 @@ void UiLayout::Draw(UiDrawList& underlay, UiDrawList& overlay, const TextMeasure
           Lock(list, r, col, layer);
         } else if (image->picture == "reticle") {
           Reticle(list, r, col, s, layer);
-        } else if (image->picture == "flash") {
-          Flash(list, r, col, layer);
         } else if (image->picture == "hitmarker") {
           HitMarker(list, r, col, s, layer);
         } else if (image->picture == "splash" || image->picture == "menu") {

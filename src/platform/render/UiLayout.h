@@ -26,6 +26,11 @@ class Component;
 
 namespace bw::render {
 
+// The display's pixel density as the platform reports it (window pixels per 160 dpi pixel;
+// 1 until told). Set once the window is open and whenever it moves to another display.
+float DisplayDensity();
+void SetDisplayDensity(float density);
+
 // Measures text for wrapping and centring (UiRenderer::MeasureText or a Font).
 using TextMeasure = std::function<glm::vec2(std::string_view text, float size, bool bold)>;
 
@@ -46,8 +51,9 @@ struct CanvasLayout {
 class UiLayout {
  public:
   // Lays out every active, enabled Canvas of the current and persistent scenes, in ascending
-  // sortOrder (ties in scene order), for a window of `width` x `height` pixels.
-  static UiLayout Build(Engine& engine, int width, int height);
+  // sortOrder (ties in scene order), for a window of `width` x `height` pixels on a display of
+  // `density` (pixels per 160 dpi pixel, at least 1): controls grow to the thumb size times it.
+  static UiLayout Build(Engine& engine, int width, int height, float density = DisplayDensity());
 
   const std::vector<CanvasLayout>& canvases() const { return canvases_; }
   int width() const { return width_; }
@@ -68,7 +74,9 @@ class UiLayout {
   void Walk(SceneObject& o, const Rect& parent, float scale, float minControl, CanvasLayout& out, int& depth);
   std::vector<CanvasLayout> canvases_;
   int width_ = 0, height_ = 0;
+  bool portrait_ = false;  // the canvas being walked uses its upright arrangement
 };
+
 
 // Converts a bottom-left-origin rectangle to the draw list's top-left origin.
 UiRect ToScreen(const Rect& r, int screenHeight);

@@ -5,6 +5,7 @@
 #include "platform/render/Gl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
@@ -88,6 +89,19 @@ constexpr const char* kUiFragmentBodies[] = {
     "void main() { fragColour = Framed(); }\n",
 };
 
+// A quad with square corners whose drawn edges fall on whole pixels covers every pixel it
+// rasterises completely, so the shape program's coverage is exactly 1 there: the solid program
+// draws the very same pixels for less work (full-screen backdrops are the common case, and the
+// splash's first frame then needs one program fewer).
+bool SquareOnWholePixels(const UiQuad& q) {
+  if (q.cornerRadius > 0.0f || q.image != 0) return false;
+  const float fill = std::clamp(q.fill, 0.0f, 1.0f);
+  const float edges[] = {q.rect.x, q.rect.y, q.rect.x + q.rect.w * fill, q.rect.y + q.rect.h};
+  for (float e : edges)
+    if (e != std::floor(e)) return false;
+  return true;
+}
+
 unsigned MakeTexture(int w, int h, GLenum internalFormat, GLenum format, const void* pixels) {
   GLuint tex = 0;
   glGenTextures(1, &tex);
@@ -105,6 +119,7 @@ unsigned MakeTexture(int w, int h, GLenum internalFormat, GLenum format, const v
 // Loads the regular and the bold font; a damaged one is replaced by the other, so the game still
 // shows its text. With neither there is nothing to draw text with.
 std::pair<std::shared_ptr<Font>, std::shared_ptr<Font>> LoadFonts(const UiFonts& fonts) {
+  if (fonts.regular && fonts.bold) return {fonts.regular, fonts.bold};
   std::shared_ptr<Font> regular, bold;
   std::string regularFault, boldFault;
   try {
@@ -132,7 +147,13 @@ std::pair<std::shared_ptr<Font>, std::shared_ptr<Font>> LoadFonts(const UiFonts&
 }  // namespace
 
 UiFonts UiFonts::FromAssets(const std::string& assetsDir) {
-  return UiFonts{assetsDir + "/fonts/DejaVuSans.ttf", assetsDir + "/fonts/DejaVuSans-Bold.ttf"};
+  return UiFonts{assetsDir + "/fonts/DejaVuSans.ttf", assetsDir + "/fonts/DejaVuSans-Bold.ttf", nullptr, nullptr};
+}
+
+UiFonts UiFonts::Loaded() const {
+  UiFonts out = *this;
+  std::tie(out.regular, out.bold) = LoadFonts(*this);
+  return out;
 }
 
 UiRenderer::UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache) : programs_{} {
@@ -280,6 +301,7 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
       if (q.layer != layer) continue;
       unsigned tex = whiteTexture_;
       int mode = q.rim > 0.0f && q.fill >= 1.0f ? kFramed : kShape;
+      if (mode == kShape && SquareOnWholePixels(q)) mode = kSolid;
       if (q.image != 0) {
         mode = kImage;
         if (q.image > images_.size()) throw std::out_of_range("UiQuad: unknown image id");
@@ -309,10 +331,6 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (const auto& program : programs_) {
-    program->Use();
-    program->Set("uScreen", glm::vec2(screenWidth, screenHeight));
-  }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -325,7 +343,10 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
   int currentMode = -1;
   for (const Batch& b : batches_) {
     if (b.mode != currentMode) {
-      programs_[static_cast<std::size_t>(b.mode)]->Use();
+      // Only the kinds this list uses are touched, so a first frame builds only its programs.
+      ShaderProgram& program = *programs_[static_cast<std::size_t>(b.mode)];
+      program.Use();
+      program.Set("uScreen", glm::vec2(screenWidth, screenHeight));
       currentMode = b.mode;
     }
     glBindTexture(GL_TEXTURE_2D, b.texture);

@@ -23,8 +23,14 @@ namespace bw::render {
 struct UiFonts {
   std::string regularPath;
   std::string boldPath;
+  // Both set once the files have been read and checked (a damaged one replaced by the other);
+  // the renderer then uses them instead of reading the files itself.
+  std::shared_ptr<Font> regular, bold;
   // The fonts shipped in assets/fonts under `assetsDir`.
   static UiFonts FromAssets(const std::string& assetsDir);
+  // A copy with both fonts read and checked. Needs no GL context, so it may run on another
+  // thread while the window opens. Throws FontError when neither font can be used.
+  UiFonts Loaded() const;
 };
 
 class UiRenderer {

@@ -5,11 +5,14 @@
 #include <SDL.h>
 #include "platform/render/Gl.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 namespace bw::render {
@@ -130,6 +133,20 @@ void Window::SetVsync(bool on) {
   } else {
     SDL_GL_SetSwapInterval(0);
   }
+}
+
+float Window::PixelDensity() const {
+  float density = 1.0f;
+#ifdef __EMSCRIPTEN__
+  density = static_cast<float>(emscripten_get_device_pixel_ratio());
+#else
+  float ddpi = 0.0f;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) density = ddpi / 160.0f;
+  const glm::ivec2 drawable = DrawableSize(), window = WindowSize();
+  if (window.x > 0 && drawable.x > 0) density = std::max(density, static_cast<float>(drawable.x) / static_cast<float>(window.x));
+#endif
+  return std::isfinite(density) ? std::max(1.0f, density) : 1.0f;
 }
 
 glm::ivec2 Window::DrawableSize() const {

@@ -53,6 +53,10 @@ class Window {
   // Size in pixels of the GL drawable (larger than the window size on high-DPI screens).
   glm::ivec2 DrawableSize() const;
   glm::ivec2 WindowSize() const;
+  // Drawable pixels per 160 dpi pixel (at least 1): the browser's device pixel ratio in the web
+  // build; natively the display's reported DPI over 160, or the drawable's size over the
+  // window's where that is larger (a high-DPI window). 1 when the display says nothing useful.
+  float PixelDensity() const;
   void SwapBuffers();
   SDL_Window* Handle() const { return window_; }
 

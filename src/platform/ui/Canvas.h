@@ -24,9 +24,22 @@ class Canvas : public Component {
   // Layout is authored for this resolution and scaled to the window.
   float referenceWidth = 1280.0f;
   float referenceHeight = 720.0f;
-  // No button is laid out smaller than this, in window pixels (a thumb: about 7 mm, 44 px at
-  // 160 dpi): a smaller one grows about its centre. 0 turns the rule off.
+  // The arrangement for upright windows (taller than wide) is authored for this resolution;
+  // 0 lays an upright window out like a wide one. UiRects with `portrait` set take their
+  // portrait anchors and offsets there.
+  float portraitReferenceWidth = 0.0f;
+  float portraitReferenceHeight = 0.0f;
+  // No button is laid out smaller than this, in density-independent pixels (a thumb: about
+  // 7 mm, 44 px at 160 dpi; the layout multiplies it by the display's density): a smaller one
+  // grows about its centre. 0 turns the rule off.
   float minControlSize = 44.0f;
+
+  // Whether a window of `width` x `height` pixels uses the upright arrangement.
+  bool PortraitAt(int width, int height) const {
+    return height > width && portraitReferenceWidth > 0.0f && portraitReferenceHeight > 0.0f;
+  }
+  // Reference pixels to window pixels for that window: the reference fits inside it.
+  float ScaleAt(int width, int height) const;
 };
 
 }  // namespace bw

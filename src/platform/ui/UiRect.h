@@ -19,8 +19,9 @@ class UiRect : public Component {
  public:
   static void Register(TypeRegistry& r);
 
-  // The rectangle inside `parent`, in the same pixel space.
-  Rect Resolve(const Rect& parent, float scale) const;
+  // The rectangle inside `parent`, in the same pixel space; `portrait` picks the upright
+  // arrangement where this element has one.
+  Rect Resolve(const Rect& parent, float scale, bool portrait = false) const;
 
   // Only x and y are used.
   Vec3 anchorMin{0.0f, 0.0f, 0.0f};
@@ -32,6 +33,13 @@ class UiRect : public Component {
   // at every window size.
   float reserveTop = 0.0f;
   float reserveBottom = 0.0f;
+  // The upright window's arrangement (see Canvas.portraitReferenceWidth), used when `portrait`
+  // is set; the reserves hold in both.
+  bool portrait = false;
+  Vec3 portraitAnchorMin{0.0f, 0.0f, 0.0f};
+  Vec3 portraitAnchorMax{1.0f, 1.0f, 0.0f};
+  Vec3 portraitOffsetMin{0.0f};
+  Vec3 portraitOffsetMax{0.0f};
 };
 
 }  // namespace bw

@@ -20,6 +20,8 @@ void Canvas::Register(TypeRegistry& r) {
       .Field("sortOrder", &Canvas::sortOrder)
       .Field("referenceWidth", &Canvas::referenceWidth)
       .Field("referenceHeight", &Canvas::referenceHeight)
+      .Field("portraitReferenceWidth", &Canvas::portraitReferenceWidth)
+      .Field("portraitReferenceHeight", &Canvas::portraitReferenceHeight)
       .Field("minControlSize", &Canvas::minControlSize);
 }
 
@@ -30,20 +32,38 @@ void UiRect::Register(TypeRegistry& r) {
       .Field("offsetMin", &UiRect::offsetMin)
       .Field("offsetMax", &UiRect::offsetMax)
       .Field("reserveTop", &UiRect::reserveTop)
-      .Field("reserveBottom", &UiRect::reserveBottom);
+      .Field("reserveBottom", &UiRect::reserveBottom)
+      .Field("portrait", &UiRect::portrait)
+      .Field("portraitAnchorMin", &UiRect::portraitAnchorMin)
+      .Field("portraitAnchorMax", &UiRect::portraitAnchorMax)
+      .Field("portraitOffsetMin", &UiRect::portraitOffsetMin)
+      .Field("portraitOffsetMax", &UiRect::portraitOffsetMax);
 }
 
-Rect UiRect::Resolve(const Rect& outer, float scale) const {
+float Canvas::ScaleAt(int width, int height) const {
+  const bool upright = PortraitAt(width, height);
+  const float rw = upright ? portraitReferenceWidth : referenceWidth, rh = upright ? portraitReferenceHeight : referenceHeight;
+  const float refW = rw > 0 ? rw : 1280.0f;
+  const float refH = rh > 0 ? rh : 720.0f;
+  return std::min(static_cast<float>(width) / refW, static_cast<float>(height) / refH);
+}
+
+Rect UiRect::Resolve(const Rect& outer, float scale, bool upright) const {
   Rect p = outer;
   const float keep = std::max(0.0f, reserveTop) + std::max(0.0f, reserveBottom);
   if (keep > 0.0f) {
     p.y += std::max(0.0f, reserveBottom);
     p.h = std::max(0.0f, p.h - keep);
   }
-  const float x0 = p.x + p.w * anchorMin.x + offsetMin.x * scale;
-  const float y0 = p.y + p.h * anchorMin.y + offsetMin.y * scale;
-  const float x1 = p.x + p.w * anchorMax.x + offsetMax.x * scale;
-  const float y1 = p.y + p.h * anchorMax.y + offsetMax.y * scale;
+  const bool own = upright && portrait;
+  const Vec3& aMin = own ? portraitAnchorMin : anchorMin;
+  const Vec3& aMax = own ? portraitAnchorMax : anchorMax;
+  const Vec3& oMin = own ? portraitOffsetMin : offsetMin;
+  const Vec3& oMax = own ? portraitOffsetMax : offsetMax;
+  const float x0 = p.x + p.w * aMin.x + oMin.x * scale;
+  const float y0 = p.y + p.h * aMin.y + oMin.y * scale;
+  const float x1 = p.x + p.w * aMax.x + oMax.x * scale;
+  const float y1 = p.y + p.h * aMax.y + oMax.y * scale;
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 

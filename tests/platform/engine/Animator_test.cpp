@@ -93,5 +93,43 @@ TEST_F(AnimatorTest, AskingForAStateBeforeCreationRunsNoLifecycleCall) {
   EXPECT_FALSE(a.HasState("Walk"));
 }
 
+TEST_F(AnimatorTest, StateIdsNameTheSameStateInEveryAnimator) {
+  Animator& a = Load(R"("states":"Walk,Idle_2,EnemyDie")");
+  const Animator::StateId walk = Animator::IdOf("Walk"), die = Animator::IdOf("EnemyDie");
+  EXPECT_NE(walk, die);
+  EXPECT_EQ(Animator::IdOf(std::string("Walk")), walk) << "the same name, made anew, gives the same id";
+  EXPECT_EQ(Animator::IdOf(""), Animator::kNoState);
+  EXPECT_EQ(Animator::NameOf(die), "EnemyDie");
+  EXPECT_THROW(Animator::NameOf(0xFFFFFFF0u), IndexOutOfRangeError);
+
+  // The id and the name always tell the same state, however it was entered.
+  EXPECT_EQ(a.stateId(), walk);
+  a.Play(die);
+  EXPECT_EQ(a.state(), "EnemyDie");
+  EXPECT_EQ(a.stateId(), die);
+  a.Play("Idle_2");
+  EXPECT_EQ(a.stateId(), Animator::IdOf("Idle_2"));
+  EXPECT_EQ(a.stateTime(), 0.0);
+  EXPECT_TRUE(a.HasState(die));
+  EXPECT_FALSE(a.HasState(Animator::kNoState));
+  const Animator::StateId run = Animator::IdOf("Run");
+  EXPECT_FALSE(a.HasState(run));
+  try {
+    a.Play(run);
+    FAIL();
+  } catch (const MissingError& e) {
+    EXPECT_EQ(std::string(e.what()), "animator on 'Deer' has no state 'Run'");
+  }
+  EXPECT_EQ(a.stateId(), Animator::IdOf("Idle_2"));
+
+  // A list changed later is seen by ids too, and a default outside the list keeps its name.
+  a.states = "Run";
+  EXPECT_TRUE(a.HasState(run));
+  EXPECT_FALSE(a.HasState(walk));
+  Animator& b = Load(R"("states":"Walk","defaultState":"Sleep")");
+  EXPECT_EQ(b.state(), "Sleep");
+  EXPECT_EQ(b.stateId(), Animator::IdOf("Sleep"));
+}
+
 }  // namespace
 }  // namespace bw

@@ -223,5 +223,44 @@ TEST_F(ComponentTest, SequenceGrowsWithCreationAndFindNewestPicksTheLatest) {
   EXPECT_EQ(a.typeName(), "KitRecorder");
 }
 
+// A component with no per-frame work of its own.
+class Quiet : public Component {};
+
+TEST_F(ComponentTest, UpdatesKeepCreationOrderWhileQuietComponentsAreLeftOut) {
+  // Updaters between many quiet components, then enough of both freed that the engine's lists
+  // are compacted, then more freed after that: every survivor must still update once a frame,
+  // in creation order, and a freed one never (the sanitiser build sees a stale entry).
+  Scene& s = engine_->NewScene("t");
+  std::vector<std::string> order;
+  std::vector<Recorder*> recorders;
+  for (int i = 0; i < 200; ++i) {
+    SceneObject& o = s.CreateObject("O" + std::to_string(i));
+    o.AddComponent<Quiet>();
+    if (i % 4 == 0) {
+      Recorder& r = o.AddComponent<Recorder>();
+      r.onUpdate = [&order](Recorder& self) { order.push_back(self.gameObject().name()); };
+      recorders.push_back(&r);
+    }
+  }
+  Frames(2);
+  for (int i = 0; i < 200; ++i)
+    if (i % 8 != 0) Component::Destroy(*s.roots()[static_cast<size_t>(i)]);
+  Frames(1);
+  // Recorder k sits on object 4k, so the even ones are left; free half of them after the
+  // compaction.
+  std::vector<Recorder*> left;
+  for (size_t k = 0; k < recorders.size(); k += 2) left.push_back(recorders[k]);
+  ASSERT_EQ(left.size(), 25u);
+  for (size_t i = 0; i < left.size(); i += 2) Component::Destroy(left[i]->gameObject());
+  Frames(1);
+  order.clear();
+  Frames(2);
+  std::vector<std::string> expected;
+  for (size_t i = 1; i < left.size(); i += 2) expected.push_back(left[i]->gameObject().name());
+  std::vector<std::string> twice = expected;
+  twice.insert(twice.end(), expected.begin(), expected.end());
+  EXPECT_EQ(order, twice);
+}
+
 }  // namespace
 }  // namespace bw

@@ -106,6 +106,8 @@ class FieldBox : public Component {
     r.Add<FieldBox>("KitFieldBox")
         .Field("i", &FieldBox::i)
         .Field("f", &FieldBox::f)
+        .Field("share", &FieldBox::share)
+        .Within(0.0, 1.0)
         .Field("b", &FieldBox::b)
         .Field("s", &FieldBox::s)
         .Field("v", &FieldBox::v)
@@ -131,6 +133,7 @@ class FieldBox : public Component {
 
   int32_t i = 0;
   float f = 0;
+  float share = 0.5f;
   bool b = false;
   std::string s;
   Vec3 v{0.0f};

@@ -127,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"IntNearTwoToThe64", Box(R"("i":18446744073709551615)"), kField + "i", "does not fit 32 bits"},
         RejectCase{"TextForFloat", Box(R"("f":"x")"), kField + "f", "expected a number, found a text"},
         RejectCase{"FloatTooLarge", Box(R"("f":1e300)"), kField + "f", "does not fit"},
+        RejectCase{"FloatAboveRange", Box(R"("share":1.5)"), kField + "share", "expected a number from 0 to 1, found 1.5"},
+        RejectCase{"FloatBelowRange", Box(R"("share":-0.25)"), kField + "share", "from 0 to 1, found -0.25"},
+        RejectCase{"TextForRangedFloat", Box(R"("share":"x")"), kField + "share", "expected a number, found a text"},
         RejectCase{"NumberForBool", Box(R"("b":1)"), kField + "b", "expected true or false, found a number"},
         RejectCase{"NumberForText", Box(R"("s":5)"), kField + "s", "expected a text, found a number"},
         RejectCase{"ShortVector", Box(R"("v":[1,2])"), kField + "v", "three numbers"},
@@ -208,7 +211,7 @@ TEST_F(SceneFileTest, EveryFieldKindIsAssigned) {
   auto s = test::BuildScene(R"({"objects":[
     {"name":"A","tag":"Player","active":false,"position":[1,2,3],"rotation":[0,90,0],"scale":[2,2,2],
      "components":[{"type":"KitFieldBox","enabled":false,"fields":{
-       "i":-2147483648,"f":0.25,"b":true,"s":"text","v":[1,-2,3.5],"mood":"Alert",
+       "i":-2147483648,"f":0.25,"share":1,"b":true,"s":"text","v":[1,-2,3.5],"mood":"Alert",
        "obj":"M/Child","marker":"M","objs":["M",null,"A"],"markers":["M"],
        "onPing":{"target":"A","component":"KitFieldBox","op":"Add","args":[4]}}}]},
     {"name":"M","components":[{"type":"KitMarker","fields":{"label":"here"}}],"children":[{"name":"Child"}]}]})");
@@ -223,6 +226,7 @@ TEST_F(SceneFileTest, EveryFieldKindIsAssigned) {
   EXPECT_FALSE(box.enabled());
   EXPECT_EQ(box.i, INT32_MIN);
   EXPECT_EQ(box.f, 0.25f);
+  EXPECT_EQ(box.share, 1.0f);  // the ends of a field's range are allowed
   EXPECT_TRUE(box.b);
   EXPECT_EQ(box.s, "text");
   EXPECT_EQ(box.v, Vec3(1, -2, 3.5f));

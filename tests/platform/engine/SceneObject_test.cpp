@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "EngineTestKit.h"
 
 namespace bw {
@@ -91,6 +94,46 @@ TEST_F(SceneObjectTest, WorldPoseGoesThroughEveryParent) {
   ExpectNear(hand.position(), {0, 5, 0});
   hand.SetEulerAngles({0, 30, 0});
   ExpectNear(hand.eulerAngles(), {0, 30, 0}, 1e-3f);
+}
+
+// The world pose worked out from scratch, from the local transforms up the chain.
+Mat4 FreshWorldMatrix(const SceneObject& o) {
+  return o.parent() ? FreshWorldMatrix(*o.parent()) * o.localMatrix() : o.localMatrix();
+}
+Quat FreshWorldRotation(const SceneObject& o) {
+  return o.parent() ? glm::normalize(FreshWorldRotation(*o.parent()) * o.localRotation()) : o.localRotation();
+}
+
+TEST_F(SceneObjectTest, WorldPoseIsNeverStaleAfterAChangeUpTheChain) {
+  // The world pose is kept between reads; each change below must show in the grandchild's next
+  // read, exactly as a fresh computation gives it.
+  SceneObject& base = scene_->CreateObject("Base");
+  SceneObject& arm = base.CreateChild("Arm");
+  arm.SetLocalPosition({1, 0, 0});
+  SceneObject& hand = arm.CreateChild("Hand");
+  hand.SetLocalPosition({0, 0, -1});
+  SceneObject& other = scene_->CreateObject("Other");
+  other.SetLocalPosition({0, 7, 0});
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"base moves", [&] { base.SetLocalPosition({10, 0, 0}); }},
+      {"base turns", [&] { base.SetLocalEulerAngles({0, 90, 0}); }},
+      {"base grows", [&] { base.SetLocalScale(Vec3(2.0f)); }},
+      {"arm turns about itself", [&] { arm.RotateSelf({0, 45, 0}); }},
+      {"arm is set in world space", [&] { arm.SetPosition({-3, 2, 1}); }},
+      {"hand moves", [&] { hand.SetLocalPosition({0, 1, -1}); }},
+      {"arm moves to another parent", [&] { arm.SetParent(&other); }},
+      {"the new parent turns", [&] { other.SetLocalEulerAngles({30, 0, 0}); }},
+      {"the old parent moves and must not matter", [&] { base.SetLocalPosition({-50, 0, 0}); }},
+      {"arm goes back to the root", [&] { arm.SetParent(nullptr); }},
+  };
+  for (const auto& [what, change] : changes) {
+    (void)hand.worldMatrix(), (void)hand.rotation(), (void)hand.position();  // fill what is kept
+    change();
+    EXPECT_EQ(hand.worldMatrix(), FreshWorldMatrix(hand)) << what;
+    EXPECT_EQ(hand.rotation(), FreshWorldRotation(hand)) << what;
+    EXPECT_EQ(hand.position(), Vec3(FreshWorldMatrix(*hand.parent()) * glm::vec4(hand.localPosition(), 1.0f)))
+        << what;
+  }
 }
 
 TEST_F(SceneObjectTest, SetParentKeepsTheWorldPose) {

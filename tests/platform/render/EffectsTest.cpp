@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/render/models/BloodSplash.h"
 #include "platform/render/models/ScopeOverlay.h"
@@ -117,15 +118,76 @@ TEST(ScopeOverlayTest, ClippedWorldOnlyNeedsTheSquaresCorners) {
   }
 }
 
-TEST(SkyPresetsTest, EveryWeatherHasMatchingFogAndADownwardSun) {
+TEST(SkyPresetsTest, EveryWeatherAndHourHasMatchingFogAndASunAboveTheHorizon) {
   for (const char* name : {"clear", "overcast", "dusk", "snow", "rain"}) {
-    SCOPED_TRACE(name);
-    const Atmosphere a = AtmosphereFor(ParseWeather(name));
-    EXPECT_LT(a.light.direction.y, 0.0f);
-    EXPECT_LT(glm::distance(a.fog.colour, a.sky.horizon), 0.25f);
-    EXPECT_LT(a.fog.start, a.fog.end);
+    for (float hour : {0.0f, 5.0f, 6.5f, 13.0f, 19.5f, 24.0f}) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(hour));
+      const Atmosphere a = AtmosphereFor(ParseWeather(name), hour, 150.0f, 700.0f);
+      EXPECT_LT(a.light.direction.y, -0.04f);  // never below the horizon: a hunt never goes dark
+      EXPECT_NEAR(glm::length(a.light.direction), 1.0f, 1e-4f);
+      EXPECT_LT(glm::distance(a.fog.colour, a.sky.horizon), 0.25f);
+      EXPECT_GT(a.fog.start, 0.0f);
+      EXPECT_LT(a.fog.start, a.fog.end);
+      EXPECT_LE(a.fog.end, 700.0f);
+    }
   }
   EXPECT_THROW(ParseWeather("hail"), std::invalid_argument);
+}
+
+// How warm a light is: red against blue.
+float Warmth(const glm::vec3& c) { return c.r / c.b; }
+
+TEST(SkyPresetsTest, TheTimeOfDayShowsInTheSunAndSky) {
+  const Atmosphere morning = AtmosphereFor(Weather::ClearDay, 6.5f, 150.0f, 700.0f);
+  const Atmosphere noon = AtmosphereFor(Weather::ClearDay, kNoon, 150.0f, 700.0f);
+  const Atmosphere evening = AtmosphereFor(Weather::ClearDay, 19.5f, 150.0f, 700.0f);
+  // The sun rises in the east (+X), is highest at noon and sets in the west.
+  EXPECT_GT(-morning.light.direction.x, 0.5f);
+  EXPECT_LT(-evening.light.direction.x, -0.5f);
+  EXPECT_GT(-noon.light.direction.y, 0.75f);
+  EXPECT_LT(-morning.light.direction.y, 0.35f);
+  // A low sun is warmer and weaker, and turns the horizon golden; evening more than morning.
+  EXPECT_GT(Warmth(morning.light.colour), Warmth(noon.light.colour) * 1.3f);
+  EXPECT_GT(Warmth(evening.light.colour), Warmth(morning.light.colour));
+  EXPECT_LT(glm::length(evening.light.colour), glm::length(noon.light.colour));
+  EXPECT_GT(Warmth(evening.sky.horizon), 1.5f);
+  EXPECT_LT(Warmth(noon.sky.horizon), 1.0f);
+  // Morning mist: the fog starts nearer than at noon.
+  EXPECT_LT(morning.fog.start, noon.fog.start * 0.8f);
+  EXPECT_EQ(noon.fog.start, 150.0f);
+  EXPECT_EQ(noon.fog.end, 700.0f);
+  // "dusk" is a clear evening whatever the hour.
+  const Atmosphere dusk = AtmosphereFor(Weather::Dusk, kNoon, 150.0f, 700.0f);
+  EXPECT_LT(-dusk.light.direction.y, 0.2f);
+  EXPECT_GT(Warmth(dusk.light.colour), Warmth(noon.light.colour) * 1.3f);
+}
+
+TEST(SkyPresetsTest, CloudHidesTheSunFlattensTheLightAndThickensTheFog) {
+  const Atmosphere clear = AtmosphereFor(Weather::ClearDay, kNoon, 150.0f, 700.0f);
+  const float clearShare = glm::length(clear.light.colour) / glm::length(clear.light.ambient);
+  for (Weather w : {Weather::Overcast, Weather::Rain, Weather::Snow}) {
+    SCOPED_TRACE(static_cast<int>(w));
+    const Atmosphere a = AtmosphereFor(w, kNoon, 150.0f, 700.0f);
+    EXPECT_LT(a.sky.sunGlow, 0.5f);
+    EXPECT_LT(glm::length(a.light.colour) / glm::length(a.light.ambient), clearShare * 0.6f);
+    EXPECT_LT(a.fog.end, 700.0f * 0.65f);
+    EXPECT_LT(a.fog.start, 150.0f * 0.55f);
+    // Grey: no channel far from the others.
+    EXPECT_LT(std::fabs(Warmth(a.sky.horizon) - 1.0f), 0.15f);
+    // Air that is already thick stays at least at the weather's own reach, never beyond the level's.
+    const Atmosphere thick = AtmosphereFor(w, kNoon, 20.0f, 150.0f);
+    EXPECT_EQ(thick.fog.end, 150.0f);
+  }
+  // Rain and snow close in more than plain cloud; rain is the darkest.
+  const Atmosphere overcast = AtmosphereFor(Weather::Overcast, kNoon, 150.0f, 700.0f);
+  const Atmosphere rain = AtmosphereFor(Weather::Rain, kNoon, 150.0f, 700.0f);
+  const Atmosphere snow = AtmosphereFor(Weather::Snow, kNoon, 150.0f, 700.0f);
+  EXPECT_LT(rain.fog.end, overcast.fog.end);
+  EXPECT_LT(snow.fog.end, overcast.fog.end);
+  EXPECT_LT(glm::length(rain.light.colour + rain.light.ambient), glm::length(overcast.light.colour + overcast.light.ambient));
+  // The hidden sun's going down still dims the day.
+  const Atmosphere lateRain = AtmosphereFor(Weather::Rain, 20.0f, 150.0f, 700.0f);
+  EXPECT_LT(glm::length(lateRain.light.ambient), glm::length(rain.light.ambient) * 0.8f);
 }
 
 }  // namespace

@@ -167,6 +167,69 @@ TEST(RendererDisplayTest, FramedQuadMatchesFaceDrawnOverRim) {
   }
 }
 
+// Square, pixel-aligned quads take the cheaper solid program; they must come out exactly as
+// the shape program draws them (a hair of corner radius sends a quad down that path).
+TEST(RendererDisplayTest, SquareQuadsOnWholePixelsMatchTheShapeProgram) {
+  std::string whyNot;
+  const std::unique_ptr<Window> window = OpenTestWindow(whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  const glm::ivec2 size = window->DrawableSize();
+  ASSERT_EQ(size, glm::ivec2(160, 120)) << "the pixel comparison assumes an unscaled window";
+  auto draw = [&](float radius) {
+    RenderFrame frame;
+    frame.camera.viewport = {0, 0, size.x, size.y};
+    frame.ui.AddQuad({0, 0, 160, 120}, {0.2f, 0.4f, 0.6f, 1.0f}, 0.0f, 0);
+    UiQuad& q = frame.ui.AddQuad({10, 20, 70, 50}, {0.9f, 0.1f, 0.3f, 0.6f}, radius, 1);
+    q.colourBottom = {0.1f, 0.8f, 0.2f, 0.3f};
+    UiQuad& cut = frame.ui.AddQuad({90, 30, 60, 40}, {1.0f, 1.0f, 0.0f, 0.8f}, radius, 1);
+    cut.fill = 0.5f;  // ends on a whole pixel too
+    renderer.Draw(frame);
+    return renderer.ReadPixels();
+  };
+  const RgbaImage solid = draw(0.0f), shaped = draw(1e-4f);
+  EXPECT_EQ(solid.pixels, shaped.pixels);
+  EXPECT_GT(solid.At(40, 40)[0], solid.At(5, 5)[0]) << "the translucent quad really drew";
+}
+
+// An opaque quad over the whole screen (the splash's backdrop) hides everything before the UI,
+// so the world is not drawn at all; a quad that lets anything through keeps it.
+TEST(RendererDisplayTest, AnOpaqueFullScreenQuadLeavesTheWorldOut) {
+  std::string whyNot;
+  const std::unique_ptr<Window> window = OpenTestWindow(whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  MeshBuilder b;
+  b.Box({1.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 0.0f});
+  const MeshId box = renderer.AddMesh(b.Build());
+  const glm::ivec2 size = window->DrawableSize();
+  struct Case {
+    const char* what;
+    UiRect rect;
+    float bottomAlpha, radius;
+    bool worldDrawn;
+  };
+  const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
+  const Case cases[] = {
+      {"opaque and whole", {0, 0, w, h}, 1.0f, 0.0f, false},
+      {"larger than the screen", {-5, -5, w + 10, h + 10}, 1.0f, 0.0f, false},
+      {"translucent at the bottom", {0, 0, w, h}, 0.99f, 0.0f, true},
+      {"a pixel short", {0, 0, w, h - 1}, 1.0f, 0.0f, true},
+      {"rounded corners", {0, 0, w, h}, 1.0f, 4.0f, true},
+  };
+  for (const Case& c : cases) {
+    RenderFrame frame;
+    frame.camera.viewport = {0, 0, size.x, size.y};
+    frame.draws.push_back({box, glm::translate(glm::mat4(1.0f), {0, 0, -3}), glm::vec4(1.0f)});
+    UiQuad& q = frame.ui.AddQuad(c.rect, {0.1f, 0.6f, 0.2f, 1.0f}, c.radius, 0);
+    q.colourBottom = {0.1f, 0.6f, 0.2f, c.bottomAlpha};
+    renderer.Draw(frame);
+    EXPECT_EQ(renderer.LastStats().drawCalls > 0, c.worldDrawn) << c.what;
+    const std::uint8_t* centre = renderer.ReadPixels().At(size.x / 2, size.y / 2);
+    EXPECT_NEAR(centre[1], 153, 3) << c.what << ": the quad is on top either way";
+  }
+}
+
 TEST(ImageTest, CheckedAccessAndPngErrors) {
   RgbaImage img{2, 2, std::vector<std::uint8_t>(16, 9)};
   EXPECT_EQ(img.At(1, 1)[0], 9);

@@ -63,6 +63,32 @@ TEST(ScreenOverlays, LongNoticeStaysInsideTheScreen) {
   }
 }
 
+TEST(ScreenOverlays, NoticesRiseClearOfTheControlsBelowThem) {
+  auto overlaps = [](const UiRect& a, const UiRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  const std::vector<Notice> one{{"share", "Copied"}};
+  const std::vector<Notice> two{{"link", "Opened in your browser"}, {"share", "Copied"}};
+  const UiRect usual = NoticeRect("Copied", 0, 1, 1280, 720);
+  // A Buy button right where the notice band sits, and a second row of controls above it.
+  const UiRect buy{usual.x - 40, usual.y - 10, usual.w + 80, usual.h + 20};
+  const UiRect row{300, buy.y - 90, 680, 70};
+  for (const auto& notices : {one, two}) {
+    for (const std::vector<UiRect>& controls : {std::vector<UiRect>{buy}, std::vector<UiRect>{buy, row}}) {
+      const float lift = NoticeLift(notices, 1280, 720, controls);
+      EXPECT_GT(lift, 0.0f);
+      for (int i = 0; i < static_cast<int>(notices.size()); ++i) {
+        const UiRect r = NoticeRect(notices[i].text, i, static_cast<int>(notices.size()), 1280, 720, {}, lift);
+        EXPECT_GE(r.y, 0.0f);
+        for (const UiRect& c : controls) EXPECT_FALSE(overlaps(r, c)) << notices[i].text << " lies over a control";
+      }
+    }
+  }
+  // Controls elsewhere leave the band where it was; with no clear place the notice still shows.
+  EXPECT_EQ(NoticeLift(one, 1280, 720, {{20, 20, 160, 60}}), 0.0f);
+  EXPECT_EQ(NoticeLift(one, 1280, 720, {{0, 0, 1280, 720}}), 0.0f);
+}
+
 TEST(ScreenOverlays, NoticesTakeNoClicks) {
   OverlayState overlays;
   const UiRect notice = NoticeRect("Copied", 0, 1, 1280, 720);

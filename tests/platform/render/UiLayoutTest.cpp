@@ -39,6 +39,40 @@ class UiLayoutTest : public test::EngineFixture {
   SceneObject* canvas_ = nullptr;
 };
 
+TEST_F(UiLayoutTest, AnUprightWindowTakesThePortraitArrangement) {
+  Canvas& c = *canvas_->GetComponent<Canvas>();
+  c.portraitReferenceWidth = 720;
+  c.portraitReferenceHeight = 1280;
+  SceneObject& box = Box(*canvas_, "Box", 0.5f, 0.5f, 100, 50);
+  box.AddComponent<Image>();
+  auto& r = *box.GetComponent<bw::UiRect>();
+  r.portrait = true;
+  r.portraitAnchorMin = r.portraitAnchorMax = {0.5f, 0.25f, 0};
+  r.portraitOffsetMin = {-200, -40, 0};
+  r.portraitOffsetMax = {200, 40, 0};
+  SceneObject& plain = Box(*canvas_, "Plain", 0.5f, 0.75f, 50, 20);  // no arrangement of its own
+  plain.AddComponent<Image>();
+  Frames(1);
+  struct Case {
+    int w, h;
+    Rect box, plain;
+  } cases[] = {
+      {1280, 720, {540, 310, 200, 100}, {590, 520, 100, 40}},
+      {720, 1280, {160, 280, 400, 80}, {310, 940, 100, 40}},        // scale 1 of the upright reference
+      {1080, 2400, {240, 540, 600, 120}, {465, 1770, 150, 60}},     // scale 1.5
+  };
+  for (const Case& k : cases) {
+    const UiLayout layout = UiLayout::Build(*engine_, k.w, k.h);
+    for (auto [o, want] : {std::pair{&box, k.box}, std::pair{&plain, k.plain}}) {
+      const Rect got = layout.Find(o)->rect;
+      EXPECT_NEAR(got.x, want.x, 0.01f) << o->name() << " at " << k.w << "x" << k.h;
+      EXPECT_NEAR(got.y, want.y, 0.01f) << o->name() << " at " << k.w << "x" << k.h;
+      EXPECT_NEAR(got.w, want.w, 0.01f) << o->name() << " at " << k.w << "x" << k.h;
+      EXPECT_NEAR(got.h, want.h, 0.01f) << o->name() << " at " << k.w << "x" << k.h;
+    }
+  }
+}
+
 TEST_F(UiLayoutTest, RectanglesScaleWithTheWindow) {
   SceneObject& box = Box(*canvas_, "Box", 0.5f, 0.5f, 100, 50);
   box.AddComponent<Image>();

@@ -153,13 +153,23 @@ void AddBody(Builder& out, const BodyPlan& p, const Skeleton& s, const Detail& d
   const float w = p.width, hg = p.hipGirth, cg = p.chestGirth;
   const glm::vec3 up(0, 1, 0);
   const float skull = p.headLength, muzzle = p.muzzleLength;
+  // The withers' section stays behind the neck's first one: on a short, level neck (the bear's)
+  // a section ahead of it would fold the tube back on itself into a crease.
+  const float neckBase = (neck + neckDir * (0.2f * p.neckLength)).z - chest.z;
+  const float withers = std::min(0.45f * cg, 0.6f * std::max(0.0f, neckBase));
+  // Nor may the neck's top stand above the withers': a thick neck would leave a notch behind it.
+  const glm::vec3 withersCentre = chest + glm::vec3(0, -0.2f * cg + p.hump * 0.3f, withers);
+  const float neckTop = (neck + neckDir * (0.2f * p.neckLength)).y + 1.45f * p.neckGirth;
+  const float withersHeight = std::max(0.85f * cg + p.hump * 0.45f, neckTop - withersCentre.y);
   std::vector<Section> keys = {
       {hips + glm::vec3(0, -0.05f * hg, -0.95f * hg), 0.45f * w, 0.5f * hg, W(Bone::Hips), 0.0f},
       {hips + glm::vec3(0, -0.1f * hg, -0.55f * hg), 0.85f * w, 0.85f * hg, W(Bone::Hips), 0.05f},
       {hips + glm::vec3(0, -0.2f * hg, 0.05f), 0.95f * w, hg, W(Bone::Hips), 0.15f},
       {spine + glm::vec3(0, -0.25f * (hg + cg) - p.hump * 0.3f, 0), w, 0.5f * (hg + cg) + p.hump * 0.2f, W(Bone::Spine), 0.35f},
       {chest + glm::vec3(0, -0.3f * cg + p.hump * 0.35f, -0.05f * cg), 0.97f * w, cg + p.hump * 0.55f, W(Bone::Chest), 0.55f},
-      {chest + glm::vec3(0, -0.2f * cg + p.hump * 0.2f, 0.45f * cg), 0.8f * w, 0.85f * cg + p.hump * 0.25f,
+      // The withers carry the hump forward into the neck, so the top line falls away from the
+      // hump without a notch before the neck.
+      {withersCentre, 0.8f * w, withersHeight,
        W(Bone::Chest, Bone::Neck, 0.25f), 0.62f},
       {neck + neckDir * (0.2f * p.neckLength), 1.15f * p.neckGirth, 1.45f * p.neckGirth, W(Bone::Chest, Bone::Neck, 0.7f), 0.68f},
       {neck + neckDir * (0.6f * p.neckLength), p.neckGirth, 1.15f * p.neckGirth, W(Bone::Neck, Bone::Head, 0.2f), 0.75f},

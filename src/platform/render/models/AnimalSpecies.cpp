@@ -41,7 +41,7 @@ const BodyPlan kWolf{
     .marking = C(0.20f, 0.19f, 0.18f)};
 const BodyPlan kBear{
     .hipHeight = 0.76f, .shoulderHeight = 0.8f, .bodyLength = 0.98f, .hipGirth = 0.37f, .chestGirth = 0.44f,
-    .width = 0.36f, .hump = 0.13f, .neckLength = 0.22f, .neckGirth = 0.24f, .neckRaise = 5.0f,
+    .width = 0.36f, .hump = 0.15f, .neckLength = 0.22f, .neckGirth = 0.19f, .neckRaise = 5.0f,
     .headLength = 0.24f, .headGirth = 0.17f, .muzzleLength = 0.19f, .muzzleGirth = 0.08f,
     .earLength = 0.15f, .earWidth = 0.11f, .tailLength = 0.08f, .tailGirth = 0.05f, .tailDroop = 40.0f,
     .bushyTail = false, .thigh = 0.14f, .shin = 0.075f, .feet = FootKind::Sole, .headgear = Headgear::None,

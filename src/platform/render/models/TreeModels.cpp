@@ -15,6 +15,11 @@ namespace {
 
 glm::mat4 At(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
 
+// A spruce tier's height for its radius, and how far up the next tier starts (of its height).
+constexpr float kSpruceTierHeight = 2.4f, kSpruceTierRise = 0.4f;
+// A birch's height: taller and slimmer than the broadleaf trees around it.
+constexpr float kBirchLow = 6.5f, kBirchHigh = 9.0f;
+
 }  // namespace
 
 MeshData BuildConifer(std::uint32_t seed) {
@@ -101,17 +106,18 @@ MeshData BuildSpruce(std::uint32_t seed) {
   using namespace palette;
   ModelRandom rng(seed);
   MeshBuilder b;
-  // Tall and narrow: a short bare trunk under six tight tiers, darker than the pines.
+  // Tall and narrow: a short bare trunk under six tight tiers, darker than the pines, and
+  // standing a head above them.
   const float trunkH = rng.Range(1.0f, 1.4f);
   b.Frustum(0.24f, 0.14f, trunkH, 5, kBark * 0.9f, At({0, trunkH * 0.5f, 0}), kCapNone);
-  float y = trunkH * 0.7f, radius = rng.Range(1.5f, 1.8f);
+  float y = trunkH * 0.7f, radius = rng.Range(1.4f, 1.7f);
   for (int t = 0; t < 6; ++t) {
-    const float h = radius * 1.9f;
+    const float h = radius * kSpruceTierHeight;
     const glm::vec3 colour = Mix(kNeedles * 0.85f, kNeedles, t / 5.0f + rng.Range(-0.1f, 0.1f));
     glm::mat4 xf = At({0.0f, y + h * 0.5f, 0.0f});
     xf = glm::rotate(xf, rng.Range(0.0f, 6.28f), glm::vec3(0, 1, 0));
     b.Cone(radius, h, 7, colour, xf, t == 0);
-    y += h * 0.38f;
+    y += h * kSpruceTierRise;
     radius *= 0.8f;
   }
   return b.Build();
@@ -121,13 +127,13 @@ MeshData BuildSpruceFar(std::uint32_t seed) {
   using namespace palette;
   ModelRandom rng(seed);
   const float trunkH = rng.Range(1.0f, 1.4f);
-  float radius = rng.Range(1.5f, 1.8f);
+  float radius = rng.Range(1.4f, 1.7f);
   float top = trunkH * 0.7f, r = radius;
   for (int t = 0; t < 5; ++t) {
-    top += r * 1.9f * 0.38f;
+    top += r * kSpruceTierHeight * kSpruceTierRise;
     r *= 0.8f;
   }
-  top += r * 1.9f;
+  top += r * kSpruceTierHeight;
   const float base = trunkH * 0.7f;
   MeshBuilder b;
   b.Cone(radius, top - base, 5, kNeedles * 0.9f, At({0, base + (top - base) * 0.5f, 0}), false);
@@ -139,7 +145,7 @@ MeshData BuildBirch(std::uint32_t seed) {
   ModelRandom rng(seed);
   MeshBuilder b;
   // A slim white trunk banded with dark marks, leaning a touch, under a loose light crown.
-  const float height = rng.Range(5.5f, 7.0f);
+  const float height = rng.Range(kBirchLow, kBirchHigh);
   const glm::vec3 white{0.86f, 0.85f, 0.80f}, mark{0.16f, 0.15f, 0.14f};
   const int bands = 5;
   for (int i = 0; i < bands; ++i) {
@@ -161,7 +167,7 @@ MeshData BuildBirch(std::uint32_t seed) {
 MeshData BuildBirchFar(std::uint32_t seed) {
   using namespace palette;
   ModelRandom rng(seed);
-  const float height = rng.Range(5.5f, 7.0f);
+  const float height = rng.Range(kBirchLow, kBirchHigh);
   const glm::vec3 leaves = Mix(kLeavesLight, glm::vec3(0.62f, 0.7f, 0.3f), rng.Range(0.2f, 0.6f));
   MeshBuilder b;
   b.Frustum(0.16f, 0.08f, height * 0.8f, 3, glm::vec3(0.86f, 0.85f, 0.8f), At({0, height * 0.4f, 0}), kCapNone);
