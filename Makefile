@@ -80,11 +80,16 @@ fuzz-font: deps build-fuzz/CMakeCache.txt
 
 # The screenshot set (splash, menu, gun screen, level select, hunt, scope, final shot, level
 # complete, level failed, interstitial) rendered in a virtual display into $(BUILD)/screenshots,
-# from the assets of the tree (the copy beside the game is only refreshed when it relinks).
+# from the assets of the tree (the copy beside the game is only refreshed when it relinks); the
+# menus and the hunt again in an upright 720x1280 window, into $(BUILD)/screenshots/portrait.
 screenshots: build
 	mkdir -p $(BUILD)/screenshots
 	for s in tests/screenshots/*.scn; do \
 	  LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" ./$(BUILD)/brackwold --assets assets --scenario $$s --screenshot $(BUILD)/screenshots || exit 1; \
+	done
+	mkdir -p $(BUILD)/screenshots/portrait
+	for s in menu menu_panels hunt; do \
+	  LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 720x1280x24" ./$(BUILD)/brackwold --window 720x1280 --assets assets --scenario tests/screenshots/$$s.scn --screenshot $(BUILD)/screenshots/portrait || exit 1; \
 	done
 	@ls $(BUILD)/screenshots
 

@@ -27,13 +27,16 @@ void ApplyFinger(const SDL_TouchFingerEvent& f, Uint32 type, const DesktopScreen
     t.began = true;
     in.touches.push_back(t);
     it = in.touches.end() - 1;
-    out.push_back({DesktopEvent::Kind::TouchDown, {}, {x, y}});
+    out.push_back({DesktopEvent::Kind::TouchDown, {}, {x, y}, id});
   }
   it->dx += x - it->x;
   it->dy += y - it->y;
   it->x = x;
   it->y = y;
-  if (type == SDL_FINGERUP) it->ended = true;
+  if (type == SDL_FINGERUP) {
+    it->ended = true;
+    out.push_back({DesktopEvent::Kind::TouchUp, {}, {x, y}, id});
+  }
 }
 
 }  // namespace
@@ -78,8 +81,9 @@ void ApplyDesktopEvent(const SDL_Event& ev, const DesktopScreen& screen, InputSt
       const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
       in.mouseHeld[i] = down;
       if (down) in.mousePressed[i] = true;
-      if (down && b == MouseButton::Left)
-        out.push_back({K::MouseDown, {}, ToPixels(screen, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y))});
+      if (b == MouseButton::Left)
+        out.push_back({down ? K::MouseDown : K::MouseUp, {},
+                       ToPixels(screen, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y))});
       break;
     }
     case SDL_FINGERDOWN:

@@ -6,6 +6,7 @@
 // Depends on: SDL2 events, engine Input.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,11 @@ union SDL_Event;
 namespace bw {
 
 struct DesktopEvent {
-  enum class Kind { Quit, FocusLost, FocusGained, KeyDown, MouseDown, TouchDown };
+  enum class Kind { Quit, FocusLost, FocusGained, KeyDown, MouseDown, MouseUp, TouchDown, TouchUp };
   Kind kind = Kind::Quit;
   std::string key;   // KeyDown: SDL's key name
-  glm::vec2 at{0};   // MouseDown (left button) and TouchDown: drawable pixels, top-left origin
+  glm::vec2 at{0};   // the mouse's (left button) and fingers' events: drawable pixels, top-left origin
+  std::int64_t finger = -1;  // TouchDown and TouchUp: which finger
 };
 
 // The sizes that turn window coordinates into drawable pixels.

@@ -26,8 +26,9 @@ GameView::GameView(Engine& engine, const render::WindowOptions& options, const r
 #else
   constexpr std::launch kFontLoad = std::launch::async;
 #endif
-  std::future<render::UiFonts> fonts =
-      std::async(kFontLoad, [fonts = render::UiFonts::FromAssets(engine.assetsDir().string())] { return fonts.Loaded(); });
+  std::future<render::UiFonts> fonts = std::async(
+      kFontLoad,
+      [fonts = render::UiFonts::FromAssets(engine.assetsDir().string())] { return fonts.Loaded(); });
   window_ = render::Window::Open(options);
   renderer_ = std::make_unique<render::Renderer>(fonts.get(), render::ProgramCache::Open(programCacheDir));
   renderer_->SetWorldScale(scale_.scale());

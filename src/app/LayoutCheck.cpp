@@ -22,7 +22,7 @@ namespace bw {
 const std::vector<WindowSize>& SupportedWindowSizes() {
   static const std::vector<WindowSize> sizes = {
       {800, 600}, {1024, 768}, {1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}, {2560, 1440},
-      {720, 1280}, {1080, 2400}};
+      {720, 1280, 2.0f}, {1080, 2400, 2.625f}};
   return sizes;
 }
 

@@ -28,7 +28,8 @@ struct WindowSize {
   float density = 1.0f;  // pixels per 160 dpi pixel: a thumb-sized control is 44 x this
 };
 
-// Desktop windows from 800x600 to 2560x1440 and two phone screens held upright.
+// Desktop windows from 800x600 to 2560x1440 and two phone screens held upright, at the
+// densities such phones have (320 and 420 dpi).
 const std::vector<WindowSize>& SupportedWindowSizes();
 
 // The smallest control a thumb can hit: about 7 mm, 44 px at 160 dpi.

@@ -74,6 +74,8 @@ const render::OverlayState& SystemOverlays::Update(int width, int height) {
 
 bool SystemOverlays::Click(float x, float y) { return render::RouteOverlayClick(state_, width_, height_, x, y, actions_); }
 
+render::OverlayHit SystemOverlays::HitAt(float x, float y) const { return render::HitOverlays(state_, width_, height_, x, y); }
+
 bool SystemOverlays::Key(const std::string& key) { return render::RouteOverlayKey(state_, key, actions_); }
 
 void SystemOverlays::ClickBanner(int index) {

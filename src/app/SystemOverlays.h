@@ -30,6 +30,8 @@ class SystemOverlays {
   bool blocking() const { return render::OverlaysBlock(state_); }
   // A click or tap at drawable pixel (x, y); true when the game must not see it.
   bool Click(float x, float y);
+  // What a click at (x, y) would reach, without acting on it.
+  render::OverlayHit HitAt(float x, float y) const;
   // A key press; true when the game must not see it.
   bool Key(const std::string& key);
 

@@ -68,6 +68,14 @@ void WindowedApp::Click(float x, float y) {
     if (Button* b = layout->HitButton(x, y); b && b->Press()) ClickSound();
 }
 
+PressTarget WindowedApp::TargetAt(float x, float y) const {
+  PressTarget t;
+  t.overlay = overlays_->HitAt(x, y);
+  if (t.overlay.kind == render::OverlayHit::Kind::None)
+    if (const render::UiLayout* layout = view_->layout()) t.button = layout->HitButton(x, y);
+  return t;
+}
+
 void WindowedApp::Route(const DesktopEvent& e) {
   const InputState& in = InputState::Current();
   using K = DesktopEvent::Kind;
@@ -80,12 +88,20 @@ void WindowedApp::Route(const DesktopEvent& e) {
           if (Button* b = layout->HotkeyButton(e.key); b && b->Press()) ClickSound();
       }
       break;
+    // Controls act when the pointer that pressed them lifts inside them (the fire button and
+    // the stick read their fingers themselves, at once). A captured mouse looks and fires; it
+    // clicks only when something covers the game.
     case K::MouseDown:
-      // A captured mouse looks and fires; it clicks only when something covers the game.
-      if (!in.mouseCaptured || overlays_->blocking()) Click(e.at.x, e.at.y);
+      if (!in.mouseCaptured || overlays_->blocking()) presses_.Down(PressTracker::kMouse, TargetAt(e.at.x, e.at.y));
+      break;
+    case K::MouseUp:
+      if (presses_.Up(PressTracker::kMouse, TargetAt(e.at.x, e.at.y))) Click(e.at.x, e.at.y);
       break;
     case K::TouchDown:
-      Click(e.at.x, e.at.y);
+      presses_.Down(e.finger, TargetAt(e.at.x, e.at.y));
+      break;
+    case K::TouchUp:
+      if (presses_.Up(e.finger, TargetAt(e.at.x, e.at.y))) Click(e.at.x, e.at.y);
       break;
     default:
       break;
@@ -98,7 +114,10 @@ bool WindowedApp::HandleInput(bool route) {
   bool open = true;
   for (const DesktopEvent& e : events) {
     if (e.kind == DesktopEvent::Kind::Quit) open = false;
-    else if (e.kind == DesktopEvent::Kind::FocusLost) engine_.SetFocus(false);
+    else if (e.kind == DesktopEvent::Kind::FocusLost) {
+      engine_.SetFocus(false);
+      presses_.Clear();
+    }
     else if (e.kind == DesktopEvent::Kind::FocusGained) engine_.SetFocus(true);
     else if (route) Route(e);
   }

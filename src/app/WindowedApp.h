@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/PressTracker.h"
+
 namespace bw {
 
 class Engine;
@@ -68,6 +70,7 @@ class WindowedApp {
   bool HandleInput(bool route);
   void Route(const DesktopEvent& e);
   void Click(float x, float y);
+  PressTarget TargetAt(float x, float y) const;
   void Draw();
   void ClickSound();
 
@@ -76,6 +79,7 @@ class WindowedApp {
   std::unique_ptr<DesktopInput> input_;
   std::unique_ptr<GameView> view_;
   std::unique_ptr<SystemOverlays> overlays_;
+  PressTracker presses_;
   std::unique_ptr<audio::SoundSystem> sound_;
   std::chrono::steady_clock::time_point last_;
   bool first_ = true;

@@ -87,6 +87,9 @@ TEST(DesktopInput, MouseInDrawablePixelsTouchMadeEventsIgnored) {
   EXPECT_EQ(f.out[0].kind, DesktopEvent::Kind::MouseDown);
   EXPECT_EQ(f.out[0].at, glm::vec2(640, 360));
   f(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 320, 180));
+  ASSERT_EQ(f.out.size(), 2u);
+  EXPECT_EQ(f.out[1].kind, DesktopEvent::Kind::MouseUp) << "a button acts when the press is let go";
+  EXPECT_EQ(f.out[1].at, glm::vec2(640, 360));
   EXPECT_FALSE(f.in.MouseHeld(MouseButton::Left));
   EXPECT_TRUE(f.in.MousePressed(MouseButton::Left)) << "a click within one frame still counts";
 }
@@ -110,6 +113,11 @@ TEST(DesktopInput, FingersBecomeTouchPointsInPixels) {
   EXPECT_EQ(f.out[0].at, glm::vec2(320, 360)) << "the tap lands where the finger went down";
   f.in.BeginFrame();
   f(Finger(SDL_FINGERUP, 7, 0.30f, 0.5f));
+  ASSERT_EQ(f.out.size(), 3u);
+  EXPECT_EQ(f.out[2].kind, DesktopEvent::Kind::TouchUp);
+  EXPECT_EQ(f.out[2].finger, 7);
+  EXPECT_EQ(f.out[2].at, glm::vec2(384, 360)) << "the lift is where the finger left the glass";
+  EXPECT_EQ(f.out[0].finger, 7);
   EXPECT_TRUE(f.in.touches[0].ended);
   EXPECT_FALSE(f.in.touches[0].began);
   f.in.BeginFrame();

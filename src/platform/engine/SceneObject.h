@@ -172,16 +172,9 @@ class SceneObject {
     for (const auto& ch : children_) ch->CollectInChildren<T>(out);
   }
 
-  std::string name_;
-  std::string tag_ = "Untagged";
-  Handle handle_{};
-  Scene* scene_ = nullptr;
+  // The fields read every frame for every moving object come first, so a walk over many objects
+  // (colliders following their animals, the update walk) touches as few cache lines as it can.
   SceneObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<SceneObject>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
-  Vec3 localPosition_{0.0f};
-  Quat localRotation_{1, 0, 0, 0};
-  Vec3 localScale_{1.0f};
   // Stamps come from one counter for every object, so a later change always has a higher one.
   void Touch() { stamp_ = ++lastStamp_; }
   inline static uint64_t lastStamp_ = 0;
@@ -194,13 +187,23 @@ class SceneObject {
   static constexpr uint64_t kNoStamp = ~uint64_t{0};
   uint64_t RefreshWorldMatrix() const;
   uint64_t RefreshWorldRotation() const;
-  mutable Mat4 worldMatrix_{1.0f};
-  mutable Quat worldRotation_{1, 0, 0, 0};
   mutable uint64_t matrixStamp_ = kNoStamp;
   mutable uint64_t rotationStamp_ = kNoStamp;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // true only once attached under an active, live scene
   bool destroyPending_ = false;
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Mat4 worldMatrix_{1.0f};
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  Handle handle_{};
+  Scene* scene_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
 };
 
 // A scene: a named list of root objects. The engine holds the current scene and the persistent

@@ -69,16 +69,20 @@ void TouchControls::OnUpdate() {
   };
   const std::optional<Rect> stick = rectOf(moveStick), fire = rectOf(fireButton), zoom = rectOf(zoomButton);
   // Other buttons of the controls (pause) take their own touches; those never look around.
+  // Only a new touch asks, so the search over the controls' components runs only then.
   std::vector<Rect> buttons;
-  for (Button* b : gameObject().GetComponentsInChildren<Button>())
-    if (b->gameObject().activeInHierarchy())
-      if (auto r = ScreenRect(b->gameObject(), w, h)) buttons.push_back(*r);
+  if (std::any_of(in.touches.begin(), in.touches.end(), [](const TouchPoint& t) { return t.began; }))
+    for (Button* b : gameObject().GetComponentsInChildren<Button>())
+      if (b->gameObject().activeInHierarchy())
+        if (auto r = ScreenRect(b->gameObject(), w, h)) buttons.push_back(*r);
+  // The knob moves only with a finger on the screen or one just gone.
   float scale = 1.0f;
-  for (const SceneObject* o = &gameObject(); o; o = o->parent())
-    if (const auto* c = o->GetComponent<Canvas>()) {
-      scale = c->ScaleAt(w, h);
-      break;
-    }
+  if (moveFinger_ || !in.touches.empty())
+    for (const SceneObject* o = &gameObject(); o; o = o->parent())
+      if (const auto* c = o->GetComponent<Canvas>()) {
+        scale = c->ScaleAt(w, h);
+        break;
+      }
 
   for (const TouchPoint& t : in.touches) {
     if (t.began) {

@@ -223,12 +223,16 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // The collider of a live id, or nullptr.
+  Collider* Find(ColliderId id) {
+    if (id.IsNull() || id.Index() >= slots.size() || slots[id.Index()].generation != id.Generation()) return nullptr;
+    return slots[id.Index()].collider.get();
+  }
+
   Collider& Get(ColliderId id) {
-    if (id.IsNull() || id.Index() >= slots.size() ||
-        slots[id.Index()].generation != id.Generation() || !slots[id.Index()].collider) {
-      throw std::out_of_range("PhysicsWorld: collider id is null or was removed");
-    }
-    return *slots[id.Index()].collider;
+    Collider* c = Find(id);
+    if (!c) throw std::out_of_range("PhysicsWorld: collider id is null or was removed");
+    return *c;
   }
 
   static ColliderId IdOf(const btCollisionObject* object) {
@@ -427,10 +431,13 @@ std::vector<ContactBegin> PhysicsWorld::UpdateContacts() {
     if (penetrating) current.push_back(pair);
   }
   // Swept triggers that moved: what their shape met between the two poses counts as touched.
+  // The moved flags are cleared in the same walk: nothing below reads them.
   std::vector<ContactBegin> passed;
   for (ColliderId id : w.moved) {
-    if (!Contains(id)) continue;
-    Impl::Collider& c = w.Get(id);
+    Impl::Collider* found = w.Find(id);
+    if (!found) continue;
+    Impl::Collider& c = *found;
+    c.moved = false;
     if (!c.swept) continue;
     const btTransform to = c.WorldTransform();
     const btTransform from = c.sweep_from;
@@ -442,9 +449,6 @@ std::vector<ContactBegin> PhysicsWorld::UpdateContacts() {
     cb.m_collisionFilterMask = kGroupStatic | kGroupKinematic;  // what a trigger pairs with
     w.world->convexSweepTest(static_cast<const btConvexShape*>(c.shape.get()), from, to, cb);
     for (const btCollisionObject* hit : cb.hits) passed.push_back({id, Impl::IdOf(hit)});
-  }
-  for (ColliderId id : w.moved) {
-    if (Contains(id)) w.Get(id).moved = false;
   }
   w.moved.clear();
   std::sort(current.begin(), current.end());

@@ -445,7 +445,8 @@ void Renderer::Draw(const RenderFrame& frame) {
   // The world goes into a smaller offscreen buffer when asked, and is stretched onto the screen
   // before the UI, which keeps the screen's own resolution. A backdrop canvas (the gun screen)
   // is UI under the world, so that frame is drawn at full size.
-  const bool scaled = !hidden && worldScale_ < 1.0f && frame.underlay.Empty() && screen.width > 0 && screen.height > 0;
+  const bool scaled =
+      !hidden && worldScale_ < 1.0f && frame.underlay.Empty() && screen.width > 0 && screen.height > 0;
   Viewport vp = screen;
   if (scaled) {
     vp = {0, 0, std::max(1, static_cast<int>(std::lround(screen.width * worldScale_))),
@@ -471,9 +472,10 @@ void Renderer::Draw(const RenderFrame& frame) {
     const std::vector<Notice> notices = Notices::Visible();
     if (!notices.empty()) {
       UiDrawList list;
-      DrawNotices(notices, width, height, list,
-                  [this](std::string_view text, float size) { return ui_->MeasureText(text, size, true).x; }, 2000000,
-                  frame.controls);
+      DrawNotices(
+          notices, width, height, list,
+          [this](std::string_view text, float size) { return ui_->MeasureText(text, size, true).x; }, 2000000,
+          frame.controls);
       ui_->Draw(list, width, height);
     }
   };

@@ -242,7 +242,11 @@ const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<u
     out.tiles.push_back(std::move(t));
   }
   const MeshData water = BuildWaterSurface(field, level, aligned ? cells / 2 : 60);
-  if (!water.Empty()) out.water = renderer_.AddMesh(water);
+  if (!water.Empty()) {
+    out.water = renderer_.AddMesh(water);
+    out.waterLevel = level;
+    out.halfSize = field.Size() * 0.5f;
+  }
   return terrains_.emplace(key, std::move(out)).first->second;
 }
 
@@ -307,6 +311,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   const glm::mat4 toCamera = glm::inverse(camWorld);
 
   // Terrain.
+  std::vector<WaterArea> waters;
   auto addTerrain = [&](const physics::HeightfieldDef& d, const glm::vec3& offset) {
     const TerrainMeshes& t = TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness}, c.instanced, offset,
                                          info_.weather == WeatherKind::Snow);
@@ -319,7 +324,10 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     // Opaque water: blending a pond that fills a quarter of the view costs as much as the
     // rest of the ground, and the opaque surface also hides the lake bed from later draws.
     // The tint keeps the teal the lake bed used to lend the blended surface.
-    if (t.water) frame.draws.push_back({t.water, model, {1.2f, 1.05f, 0.86f, 1.0f}});
+    if (t.water) {
+      frame.draws.push_back({t.water, model, {1.2f, 1.05f, 0.86f, 1.0f}});
+      waters.push_back({offset.x, offset.z, t.halfSize, offset.y + t.waterLevel});
+    }
   };
   if (panelDistance <= 0.0f) {
     for (Terrain* t : c.terrains) addTerrain(t->def(), t->gameObject().position());
@@ -439,7 +447,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
     if (!spray.empty()) frame.particles.push_back({MeshFor(bloodModel, 0), std::move(spray)});
   }
 
-  if (panelDistance <= 0.0f) AddInstancedSets(engine, c.instanced, frame);
+  if (panelDistance <= 0.0f) AddInstancedSets(engine, c.instanced, waters, frame);
 
   // Falling weather around the camera.
   if (w == Weather::Snow || w == Weather::Rain) {
@@ -463,7 +471,14 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   return layout;
 }
 
-void SceneRenderer::AddInstancedSets(Engine& engine, const std::vector<InstancedModels*>& sets, RenderFrame& frame) {
+void SceneRenderer::AddInstancedSets(Engine& engine, const std::vector<InstancedModels*>& sets,
+                                     const std::vector<WaterArea>& waters, RenderFrame& frame) {
+  // Tufts rooted under a lake would stand on its surface.
+  auto underwater = [&](const glm::vec3& p) {
+    for (const WaterArea& w : waters)
+      if (std::fabs(p.x - w.x) <= w.halfSize && std::fabs(p.z - w.z) <= w.halfSize && p.y < w.y) return true;
+    return false;
+  };
   for (InstancedModels* s : sets) {
     if (s->instances().empty()) continue;
     const std::string key = InstancedKey(*s);
@@ -476,6 +491,7 @@ void SceneRenderer::AddInstancedSets(Engine& engine, const std::vector<Instanced
         std::vector<Instance> inst;
         for (const ModelInstance& p : s->instances()) {
           if (p.variant != v) continue;
+          if (s->model == "grass" && underwater(p.position)) continue;
           // Grass carries its fade distance in the tint's alpha: the world shader shrinks it away
           // before its chunks stop being drawn, so it never pops.
           inst.push_back({InstanceMatrix(p), {p.shade, p.shade, p.shade, s->model == "grass" ? recipe->nearUntil : 1.0f}});

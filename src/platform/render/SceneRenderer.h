@@ -61,6 +61,12 @@ class SceneRenderer {
     };
     std::vector<Tile> tiles;
     MeshId water = 0;
+    float waterLevel = 0.0f;  // the water's height in the terrain's frame (when `water`)
+    float halfSize = 0.0f;    // half the side of the ground it covers
+  };
+  // A lake's surface in the world: grass rooted below it is not drawn.
+  struct WaterArea {
+    float x = 0.0f, z = 0.0f, halfSize = 0.0f, y = 0.0f;
   };
   struct InstancedSets {
     std::vector<InstanceBatchDraw> batches;
@@ -70,7 +76,8 @@ class SceneRenderer {
   const TerrainMeshes& TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key,
                                   const std::vector<InstancedModels*>& sets, const glm::vec3& offset, bool snowy);
   static std::string InstancedKey(const InstancedModels& s);
-  void AddInstancedSets(Engine& engine, const std::vector<InstancedModels*>& sets, RenderFrame& frame);
+  void AddInstancedSets(Engine& engine, const std::vector<InstancedModels*>& sets, const std::vector<WaterArea>& waters,
+                        RenderFrame& frame);
 
   Renderer& renderer_;
   std::map<std::pair<ModelId, int>, MeshId> meshes_;

@@ -147,7 +147,8 @@ std::pair<std::shared_ptr<Font>, std::shared_ptr<Font>> LoadFonts(const UiFonts&
 }  // namespace
 
 UiFonts UiFonts::FromAssets(const std::string& assetsDir) {
-  return UiFonts{assetsDir + "/fonts/DejaVuSans.ttf", assetsDir + "/fonts/DejaVuSans-Bold.ttf", nullptr, nullptr};
+  return UiFonts{assetsDir + "/fonts/DejaVuSans.ttf", assetsDir + "/fonts/DejaVuSans-Bold.ttf", nullptr,
+                 nullptr};
 }
 
 UiFonts UiFonts::Loaded() const {

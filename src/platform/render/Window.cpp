@@ -12,7 +12,6 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-#include <emscripten/html5.h>
 #endif
 
 namespace bw::render {
@@ -137,15 +136,15 @@ void Window::SetVsync(bool on) {
 
 float Window::PixelDensity() const {
   float density = 1.0f;
-#ifdef __EMSCRIPTEN__
-  density = static_cast<float>(emscripten_get_device_pixel_ratio());
-#else
+#ifndef __EMSCRIPTEN__
   float ddpi = 0.0f;
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) density = ddpi / 160.0f;
+#endif
+  // In the browser the window is measured in CSS pixels and the drawable in device pixels, so
+  // their ratio is the page's device pixel ratio (as far as the canvas follows it).
   const glm::ivec2 drawable = DrawableSize(), window = WindowSize();
   if (window.x > 0 && drawable.x > 0) density = std::max(density, static_cast<float>(drawable.x) / static_cast<float>(window.x));
-#endif
   return std::isfinite(density) ? std::max(1.0f, density) : 1.0f;
 }
 

@@ -53,9 +53,9 @@ class Window {
   // Size in pixels of the GL drawable (larger than the window size on high-DPI screens).
   glm::ivec2 DrawableSize() const;
   glm::ivec2 WindowSize() const;
-  // Drawable pixels per 160 dpi pixel (at least 1): the browser's device pixel ratio in the web
-  // build; natively the display's reported DPI over 160, or the drawable's size over the
-  // window's where that is larger (a high-DPI window). 1 when the display says nothing useful.
+  // Drawable pixels per 160 dpi pixel (at least 1): the drawable's size over the window's (the
+  // browser's device pixel ratio in the web build, a high-DPI window natively), or natively the
+  // display's reported DPI over 160 where that is larger. 1 when nothing says more.
   float PixelDensity() const;
   void SwapBuffers();
   SDL_Window* Handle() const { return window_; }
