@@ -75,7 +75,9 @@ function(bw_web_finish)
 
   # The page: WebGL2 only, saves on IndexedDB, the assets and the scenario files packed into
   # brackwold.data, which the page's shell downloads before the program starts.
-  target_link_options(brackwold PRIVATE
+  # A second -Oz pass over the linked page finds what the first one's folding opened up
+  # (about 17 KB raw, 3 KB after gzip); the node programs are not downloaded and skip it.
+  target_link_options(brackwold PRIVATE -sBINARYEN_EXTRA_PASSES=-Oz
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js -sENVIRONMENT=web
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scenarios@/tests/scenarios"

@@ -1,12 +1,11 @@
 // Component helpers. Depends on: Engine, TypeRegistry.
 #include "platform/engine/Component.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <typeinfo>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/TypeName.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace bw {
@@ -22,11 +21,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 
 std::string Component::typeName() const {
   if (type_) return type_->name;
-  int status = 0;
-  char* d = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-  std::string n = (status == 0 && d) ? d : typeid(*this).name();
-  std::free(d);
-  return n;
+  return ReadableTypeName(typeid(*this).name());
 }
 
 void Component::Invoke(std::string_view operation, double seconds) {

@@ -2,9 +2,9 @@
 #include "platform/engine/SceneObject.h"
 
 #include <algorithm>
-#include <cxxabi.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/TypeName.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace bw {
@@ -209,11 +209,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
 }
 
 void SceneObject::ThrowMissingComponent(const char* type) {
-  int status = 0;
-  char* d = abi::__cxa_demangle(type, nullptr, nullptr, &status);
-  std::string n = (status == 0 && d) ? d : type;
-  std::free(d);
-  throw MissingError("object has no component " + n);
+  throw MissingError("object has no component " + ReadableTypeName(type));
 }
 
 void SceneObject::DontDestroyOnLoad() { Engine::Current().MarkPersistent(*this); }

@@ -2,8 +2,6 @@
 // Depends on: nlohmann-json, Routine.
 #include "platform/engine/TypeRegistry.h"
 
-#include <cxxabi.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Routine.h"
+#include "platform/engine/TypeName.h"
 
 namespace bw {
 
@@ -227,10 +226,7 @@ void ThrowNoComponent(const SceneObject& o, const char* type) {
   for (const TypeInfo* t : TypeRegistry::Global().All())
     if (std::strcmp(t->cppType.name(), type) == 0) name = t->name;
   if (name.empty()) {
-    int status = 0;
-    char* d = abi::__cxa_demangle(type, nullptr, nullptr, &status);
-    name = (status == 0 && d) ? d : type;
-    std::free(d);
+    name = ReadableTypeName(type);
   }
   throw FieldError("object '" + o.path() + "' has no component of the field's type (" + name + ")");
 }
