@@ -51,6 +51,17 @@ void CheckCompiled(GLuint shader) {
   }
 }
 
+// Throws with the driver's log when the program did not link; the caller still owns it.
+void ThrowUnlessLinked(GLuint program) {
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    throw std::runtime_error(std::string("Shader link failed: ") + log);
+  }
+}
+
 GLuint Compile(GLenum type, const std::string& body) {
   const GLuint shader = Submit(type, body);
   CheckCompiled(shader);
@@ -94,13 +105,7 @@ void ShaderProgram::FinishLink() {
   glDeleteShader(vs);
   glDeleteShader(fs);
   if (!failure.empty()) throw std::runtime_error("Shader compile failed: " + failure);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("Shader link failed: ") + log);
-  }
+  ThrowUnlessLinked(program_);
 }
 
 void ShaderProgram::CompileAndLink() {
@@ -122,13 +127,7 @@ void ShaderProgram::CompileAndLink() {
   glDetachShader(program_, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("Shader link failed: ") + log);
-  }
+  ThrowUnlessLinked(program_);
 }
 
 void ShaderProgram::Build() {

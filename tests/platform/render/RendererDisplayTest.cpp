@@ -13,6 +13,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TestAssets.h"
+#include "platform/render/TestWindow.h"
 #include "platform/render/Window.h"
 
 // The desktop session bus library keeps one buffer for the life of the process once SDL video
@@ -35,29 +36,7 @@ TEST(WindowTest, WithoutADisplayOpenSaysSoAndSuggestsHeadless) {
 }
 
 // A hidden 160x120 window, or the reason none can be had here.
-std::unique_ptr<Window> OpenTestWindow(std::string& whyNot) {
-#if defined(__SANITIZE_ADDRESS__)
-  // The GL driver keeps a few allocations until the process ends, after it has been unloaded,
-  // so the leak checker cannot tell them apart from ours; the plain build covers these tests.
-  whyNot = "GL drivers leak at exit under the sanitizer build";
-  return nullptr;
-#endif
-  if (!Window::VideoAvailable()) {
-    whyNot = "no display: SDL video cannot start";
-    return nullptr;
-  }
-  try {
-    WindowOptions opts;
-    opts.width = 160;
-    opts.height = 120;
-    opts.hidden = true;
-    opts.vsync = false;
-    return Window::Open(opts);
-  } catch (const std::exception& e) {
-    whyNot = std::string("no GL 3.3 context: ") + e.what();
-    return nullptr;
-  }
-}
+std::unique_ptr<Window> OpenTestWindow(std::string& whyNot) { return testing::OpenTestWindow(160, 120, whyNot); }
 
 TEST(RendererDisplayTest, DrawsCullsAndReadsBackAFrame) {
   std::string whyNot;

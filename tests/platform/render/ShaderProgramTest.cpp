@@ -10,32 +10,13 @@
 
 #include "platform/render/Gl.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/TestWindow.h"
 #include "platform/render/Window.h"
 
 namespace bw::render {
 namespace {
 
-std::unique_ptr<Window> OpenHiddenWindow(std::string& whyNot) {
-#if defined(__SANITIZE_ADDRESS__)
-  whyNot = "GL drivers leak at exit under the sanitizer build";
-  return nullptr;
-#endif
-  if (!Window::VideoAvailable()) {
-    whyNot = "no display: SDL video cannot start";
-    return nullptr;
-  }
-  try {
-    WindowOptions opts;
-    opts.width = 64;
-    opts.height = 64;
-    opts.hidden = true;
-    opts.vsync = false;
-    return Window::Open(opts);
-  } catch (const std::exception& e) {
-    whyNot = std::string("no GL context: ") + e.what();
-    return nullptr;
-  }
-}
+std::unique_ptr<Window> OpenHiddenWindow(std::string& whyNot) { return testing::OpenTestWindow(64, 64, whyNot); }
 
 constexpr const char* kVertex = "in vec3 aPos;\nvoid main() { gl_Position = vec4(aPos, 1.0); }\n";
 constexpr const char* kFragment = "uniform vec4 uTint;\nout vec4 colour;\nvoid main() { colour = uTint; }\n";
