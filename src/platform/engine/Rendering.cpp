@@ -28,7 +28,9 @@ void Environment::Register(TypeRegistry& r) {
                   {"snow", WeatherKind::Snow},
                   {"rain", WeatherKind::Rain}})
       .Field("timeOfDay", &Environment::timeOfDay)
-      .Within(0.0, 24.0);
+      .Within(0.0, 24.0)
+      .Field("lakeFill", &Environment::lakeFill)
+      .Within(0.0, 1.0);
 }
 
 void ModelRenderer::Register(TypeRegistry& r) {

@@ -55,6 +55,9 @@ class Environment : public Component {
   // Local solar time in hours (5 is sunrise, 13 noon, 21 sunset); values outside 0..24 are a
   // load error.
   float timeOfDay = 13.0f;
+  // How far up the ground's relief lakes fill its hollows, as a share (0 for no lakes, at most
+  // 1). Lakes are only drawn: a level whose start lies in a hollow keeps them out with 0.
+  float lakeFill = 0.12f;
 };
 
 // One procedural model drawn at its object's transform: "animal.deer", "rifle.3", "bullet",

@@ -180,10 +180,11 @@ std::string SceneRenderer::InstancedKey(const InstancedModels& s) {
 
 const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<uint32_t, int, float, float, float>& def5,
                                                              const std::vector<InstancedModels*>& sets,
-                                                             const glm::vec3& offset, bool snowy) {
+                                                             const glm::vec3& offset, bool snowy,
+                                                             float lakeFill) {
   // The ground darkens under the trees and rocks scattered on it, so the scattered sets are
   // part of what makes the meshes.
-  std::string shadeKey = snowy ? "snow;" : "";
+  std::string shadeKey = (snowy ? "snow;" : "") + std::to_string(lakeFill) + ";";
   for (const InstancedModels* s : sets) shadeKey += InstancedKey(*s) + ";";
   const auto key = std::make_pair(def5, shadeKey);
   if (auto it = terrains_.find(key); it != terrains_.end()) return it->second;
@@ -215,7 +216,7 @@ const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<u
     }
   }
   if (!shades.empty()) style.shade = BuildShadeGrid(field, shades);
-  const float level = field.MinHeight() + (field.MaxHeight() - field.MinHeight()) * 0.12f;
+  const float level = LakeLevel(field, lakeFill);
   const int cells = field.Resolution() - 1;
   const bool aligned = cells % 2 == 0;
   // With the water grid on the ground's samples, the lake bed under it can be left out (the
@@ -314,7 +315,8 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   std::vector<WaterArea> waters;
   auto addTerrain = [&](const physics::HeightfieldDef& d, const glm::vec3& offset) {
     const TerrainMeshes& t = TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness}, c.instanced, offset,
-                                         info_.weather == WeatherKind::Snow);
+                                         info_.weather == WeatherKind::Snow,
+                                         c.environment ? c.environment->lakeFill : Environment{}.lakeFill);
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), offset);
     for (const TerrainMeshes::Tile& tile : t.tiles) {
       const Aabb moved{tile.bounds.min + offset, tile.bounds.max + offset};

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
 
+#include <glm/vec2.hpp>
+#include <nlohmann/json.hpp>
+
 #include "platform/physics/Heightfield.h"
 #include "platform/render/GeometryChecks.h"
+#include "platform/render/TestAssets.h"
 #include "platform/render/models/TerrainModel.h"
 #include "platform/render/models/WaterModel.h"
 
@@ -165,6 +172,56 @@ TEST(TerrainModelTest, HiddenLakeBedLiesUnderWater) {
     }
   }
   EXPECT_GT(dropped, 0u) << "the fixture should have a pond";
+}
+
+// Each shipped level's start point stands on dry ground: three levels started the player in a
+// drawn lake, with the water at knee height.
+TEST(TerrainModelTest, NoLevelStartsInALake) {
+  const std::string assets = testing::AssetsDir();
+  std::ifstream sceneFile(assets + "/scenes/GamePlay.json");
+  ASSERT_TRUE(sceneFile) << "missing GamePlay scene";
+  const nlohmann::json scene = nlohmann::json::parse(sceneFile);
+  std::map<std::string, glm::vec2> starts;
+  for (const auto& root : scene["objects"])
+    if (root.value("name", "") == "StartPoints")
+      for (const auto& p : root["children"]) starts[p["name"]] = {p["position"][0], p["position"][2]};
+  int withLakes = 0;
+  for (int n = 1; n <= 20; ++n) {
+    char level[16], start[16];
+    std::snprintf(level, sizeof level, "Level%02d", n);
+    std::snprintf(start, sizeof start, "StartPoint%02d", n);
+    SCOPED_TRACE(level);
+    ASSERT_TRUE(starts.count(start)) << "no " << start;
+    std::ifstream in(assets + "/prefabs/" + level + ".json");
+    ASSERT_TRUE(in) << "missing level file";
+    const nlohmann::json prefab = nlohmann::json::parse(in);
+    physics::HeightfieldDef def;
+    float fill = 0.12f;
+    glm::vec2 origin{0.0f};
+    for (const auto& child : prefab["root"]["children"]) {
+      const nlohmann::json& f = child["components"][0]["fields"];
+      if (child.value("name", "") == "Terrain") {
+        def.seed = f.value("seed", 1u);
+        def.resolution = f.value("resolution", 129);
+        def.size = f.value("size", 256.0f);
+        def.height = f.value("height", 20.0f);
+        def.roughness = f.value("roughness", 0.5f);
+        if (child.contains("position")) origin = {child["position"][0], child["position"][2]};
+      } else if (child.value("name", "") == "Environment") {
+        fill = f.value("lakeFill", fill);
+      }
+    }
+    const physics::Heightfield field(def);
+    const float lake = LakeLevel(field, fill);
+    const glm::vec2 at = starts[start] - origin;
+    // The player's footing: a shore a step away is fine, standing in the water is not.
+    float lowest = field.HeightAt(at.x, at.y);
+    for (int a = -1; a <= 1; ++a)
+      for (int b = -1; b <= 1; ++b) lowest = std::min(lowest, field.HeightAt(at.x + a, at.y + b));
+    EXPECT_GT(lowest, lake) << "the start point stands in a lake";
+    if (lake >= field.MinHeight()) ++withLakes;
+  }
+  EXPECT_GT(withLakes, 0) << "levels whose start is dry keep their lakes";
 }
 
 TEST(TerrainModelTest, LodTilesGetCoarserAndSkirtsHangBelow) {

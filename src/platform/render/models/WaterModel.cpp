@@ -1,6 +1,7 @@
 // Water plane: a grid of quads with a soft colour ripple baked into the vertices.
 #include "platform/render/models/WaterModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -24,6 +25,11 @@ MeshData BuildWaterPlane(float size, int cells) {
     }
   }
   return b.Build();
+}
+
+float LakeLevel(const physics::Heightfield& field, float share) {
+  if (share <= 0.0f) return field.MinHeight() - 1.0f;
+  return field.MinHeight() + (field.MaxHeight() - field.MinHeight()) * std::min(share, 1.0f);
 }
 
 MeshData BuildWaterSurface(const physics::Heightfield& field, float level, int cells) {

@@ -17,4 +17,8 @@ MeshData BuildWaterPlane(float size, int cells = 8);
 // land on the field's own samples, so a ground cell wholly under `level` always has water above.
 MeshData BuildWaterSurface(const physics::Heightfield& field, float level, int cells = 48);
 
+// The height lakes fill the ground's hollows to: `share` of the way up its relief. A share of 0
+// or less gives a height below all ground, so no lake at all.
+float LakeLevel(const physics::Heightfield& field, float share);
+
 }  // namespace bw::render::models
