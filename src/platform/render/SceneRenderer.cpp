@@ -178,10 +178,9 @@ std::string SceneRenderer::InstancedKey(const InstancedModels& s) {
          std::to_string(first.position.x) + "|" + std::to_string(first.position.z);
 }
 
-const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<uint32_t, int, float, float, float>& def5,
-                                                             const std::vector<InstancedModels*>& sets,
-                                                             const glm::vec3& offset, bool snowy,
-                                                             float lakeFill) {
+const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(
+    const std::tuple<uint32_t, int, float, float, float>& def5, const std::vector<InstancedModels*>& sets,
+    const glm::vec3& offset, bool snowy, float lakeFill) {
   // The ground darkens under the trees and rocks scattered on it, so the scattered sets are
   // part of what makes the meshes.
   std::string shadeKey = (snowy ? "snow;" : "") + std::to_string(lakeFill) + ";";
@@ -314,9 +313,9 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   // Terrain.
   std::vector<WaterArea> waters;
   auto addTerrain = [&](const physics::HeightfieldDef& d, const glm::vec3& offset) {
-    const TerrainMeshes& t = TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness}, c.instanced, offset,
-                                         info_.weather == WeatherKind::Snow,
-                                         c.environment ? c.environment->lakeFill : Environment{}.lakeFill);
+    const TerrainMeshes& t = TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness}, c.instanced,
+                                        offset, info_.weather == WeatherKind::Snow,
+                                        c.environment ? c.environment->lakeFill : Environment{}.lakeFill);
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), offset);
     for (const TerrainMeshes::Tile& tile : t.tiles) {
       const Aabb moved{tile.bounds.min + offset, tile.bounds.max + offset};

@@ -74,8 +74,8 @@ class SceneRenderer {
   MeshId MeshFor(ModelId model, int seed);
   ModelId Resolve(Engine& engine, const ModelRenderer& m);
   const TerrainMeshes& TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key,
-                                  const std::vector<InstancedModels*>& sets, const glm::vec3& offset, bool snowy,
-                                  float lakeFill);
+                                  const std::vector<InstancedModels*>& sets, const glm::vec3& offset,
+                                  bool snowy, float lakeFill);
   static std::string InstancedKey(const InstancedModels& s);
   void AddInstancedSets(Engine& engine, const std::vector<InstancedModels*>& sets, const std::vector<WaterArea>& waters,
                         RenderFrame& frame);

@@ -2,8 +2,8 @@
 // LOD tiles with skirts, and argument checks.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
