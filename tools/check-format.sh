@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the C++ lines changed since BASE (default: where this branch left main) follow
 # .clang-format. Only changed lines are checked, so older code is not reformatted in passing.
-# Prints the fix as a diff and exits 1 when a changed line is off; `git clang-format BASE`
-# applies it. Usage: tools/check-format.sh [BASE]
+# Prints the fix as a diff and exits 1 when a changed line is off; the command it prints
+# applies it (C and C++ only: clang-format would also rewrite JSON). Usage: tools/check-format.sh [BASE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v git-clang-format >/dev/null || { echo "git clang-format is needed (apt-get install clang-format)"; exit 2; }
@@ -14,5 +14,5 @@ case "$out" in
     exit 0 ;;
 esac
 echo "$out"
-echo "format: the lines above differ from .clang-format; 'git clang-format $base' fixes them"
+echo "format: the lines above differ from .clang-format; 'git clang-format --extensions cpp,h,c $base' fixes them"
 exit 1
