@@ -6,17 +6,12 @@
 set -euo pipefail
 game="$1"
 tests="$(dirname "$game")/bw_tests_render"
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "skipped: xvfb-run is not installed, so the display tests cannot run here"
-  exit 77
-fi
+. "$(dirname "$0")/common.sh"
+require_tools "the display tests cannot run" xvfb-run
 if [ ! -x "$tests" ]; then
   echo "skipped: $tests is not built"
   exit 77
 fi
-# The GL driver's own allocations are not ours to police.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 cd "$(dirname "$game")"
 xvfb-run -a -s "-screen 0 1280x720x24" "$tests" --gtest_brief=1 \
   --gtest_filter='RendererDisplayTest.*:ShaderProgram.*'

@@ -9,17 +9,10 @@ game="$1"
 assets="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 scenes="$here/../screenshots"
-for tool in xvfb-run python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed, so the windowed screenshots cannot be checked here"
-    exit 77
-  fi
-done
+. "$here/common.sh"
+require_tools "the windowed screenshots cannot be checked" xvfb-run python3
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-# The GL driver's own allocations are not ours to police.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 for scn in "$scenes"/*.scn; do
   # xvfb-run passes the game's exit code on; a failed expectation fails the test.
   if ! xvfb-run -a -s "-screen 0 1280x720x24" "$game" --assets "$assets" --scenario "$scn" --screenshot "$out" \

@@ -7,17 +7,10 @@
 set -euo pipefail
 game="$1"
 assets="$2"
-for tool in xvfb-run timeout python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed, so the sound output cannot be checked here"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/common.sh"
+require_tools "the sound output cannot be checked" xvfb-run timeout python3
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-# The GL driver's own allocations are not ours to police.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 # SDL turns the interrupt into a quit request, so the game shuts down the way a player's quit does.
 status=0
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/sound.raw" xvfb-run -a -s "-screen 0 1280x720x24" \
