@@ -462,7 +462,8 @@ class Checker {
             continue;
           }
           const int g2 = out.glyphOf[jj];
-          row[jj] = static_cast<std::int16_t>(gpos ? GposAdvance(k, subtables, g1, g2) : KernAdvance(k, kern->offset, g1, g2));
+          row[jj] = static_cast<std::int16_t>(gpos ? GposAdvance(k, subtables, g1, g2)
+                                                   : KernAdvance(k, kern->offset, g1, g2));
         }
       }
     } catch (const FontError&) {

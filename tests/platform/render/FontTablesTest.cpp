@@ -89,9 +89,11 @@ TEST(FontTables, ShippedFontsReadAsStbReadsThem) {
     // none of its own), holds what stb finds for the two glyphs.
     int shared = 0;
     for (std::size_t a = 0; a < FontTables::kCount; ++a) {
-      shared += std::count(t.glyphOf.begin(), t.glyphOf.begin() + static_cast<std::ptrdiff_t>(a), t.glyphOf[a]) > 0;
+      shared +=
+          std::count(t.glyphOf.begin(), t.glyphOf.begin() + static_cast<std::ptrdiff_t>(a), t.glyphOf[a]) > 0;
       for (std::size_t b = 0; b < FontTables::kCount; ++b)
-        ASSERT_EQ(t.kerning[a * FontTables::kCount + b], stbtt_GetGlyphKernAdvance(&info, t.glyphOf[a], t.glyphOf[b]))
+        ASSERT_EQ(t.kerning[a * FontTables::kCount + b],
+                  stbtt_GetGlyphKernAdvance(&info, t.glyphOf[a], t.glyphOf[b]))
             << a + FontTables::kFirstCodepoint << " " << b + FontTables::kFirstCodepoint;
     }
     EXPECT_GT(shared, 0) << "some codepoints share a glyph";
