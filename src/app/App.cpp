@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -211,23 +212,35 @@ std::optional<int> Prepare(int argc, char** argv, Session& s) {
   return std::nullopt;
 }
 
-// Opens the store, the engine, the SDK stand-ins and the window. Returns the exit code when
-// one of them cannot start.
-std::optional<int> Open(Session& s) {
+// Chooses the data folder. Returns the exit code when there is none.
+std::optional<int> ChooseDataDir(Session& s) {
   const Options& o = s.o;
-  const bool scripted = s.scripted;
-  std::unique_ptr<SettingsStore> store;
   try {
     if (!s.dataDir.empty()) {
       // chosen by the caller (the browser's saved folder)
     } else if (!o.dataDir.empty()) {
       s.dataDir = o.dataDir;
-    } else if (scripted) {
+    } else if (s.scripted) {
       s.temp = std::make_unique<TempDir>();
       s.dataDir = s.temp->path;
     } else {
       s.dataDir = DefaultDataDir();
     }
+  } catch (const StoreError& e) {
+    std::cerr << "brackwold: " << e.what() << "\n";
+    return 1;
+  }
+  return std::nullopt;
+}
+
+// Opens the store in the chosen data folder, the engine and the SDK stand-ins. Returns the exit
+// code when one of them cannot start. Touches neither the window nor GL, so it may run on a
+// worker thread while the window opens.
+std::optional<int> SetUpGame(Session& s) {
+  const Options& o = s.o;
+  const bool scripted = s.scripted;
+  std::unique_ptr<SettingsStore> store;
+  try {
     store = SettingsStore::Open(s.dataDir, [](const std::string& line) { std::cerr << "brackwold: " << line << "\n"; });
     if (DirectStart(o)) store = ScratchCopy(*store);
   } catch (const StoreError& e) {
@@ -282,31 +295,52 @@ std::optional<int> Open(Session& s) {
     std::cerr << "brackwold: " << e.what() << "\n";
     return 1;
   }
+  return std::nullopt;
+}
 
-  if (s.windowed) {
+// Opens the store, the engine, the SDK stand-ins and the window. Returns the exit code when
+// one of them cannot start. A windowed game sets itself up while its window opens; a failed
+// set-up is told first and closes the window again, as if it had never opened.
+std::optional<int> Open(Session& s) {
+  if (auto code = ChooseDataDir(s)) return code;
+  if (!s.windowed) return SetUpGame(s);
+  const Options& o = s.o;
+  const bool scripted = s.scripted;
+  std::optional<int> failed;
+  std::exception_ptr fault;  // anything else the set-up throws leaves RunApp as before
+  const auto setUp = [&s, &failed, &fault]() -> Engine* {
     try {
-      WindowedOptions wo;
-      wo.screenshotDir = o.screenshotDir;
-      // Measured and scripted runs keep their frames unpaced and silent.
-      wo.vsync = !scripted && !o.timedemoFrames;
-      wo.audio = !scripted && !o.timedemoFrames;
-      // Linked GPU programs are kept in the data folder, beside the saves.
-      if (!scripted) wo.programCacheDir = s.dataDir / "program-cache";
-      if (o.windowWidth) wo.width = *o.windowWidth;
-      if (o.windowHeight) wo.height = *o.windowHeight;
-      // Screenshots must not depend on how busy the machine was: scripted runs draw at full
-      // resolution unless told otherwise.
-      wo.renderScale = o.renderScaleGiven ? o.renderScale : (scripted ? std::optional<float>(1.0f) : std::nullopt);
-      s.window = std::make_unique<WindowedApp>(engine, wo);
-    } catch (const render::NoDisplayError& e) {
-      // The message names the problem and suggests --headless.
-      std::cerr << "brackwold: " << e.what() << "\n";
-      return 1;
-    } catch (const std::exception& e) {
-      std::cerr << "brackwold: cannot open the game window: " << e.what() << "\n";
-      return 1;
+      failed = SetUpGame(s);
+    } catch (...) {
+      fault = std::current_exception();
     }
+    return failed || fault ? nullptr : s.engine.get();
+  };
+  try {
+    WindowedOptions wo;
+    wo.screenshotDir = o.screenshotDir;
+    // Measured and scripted runs keep their frames unpaced and silent.
+    wo.vsync = !scripted && !o.timedemoFrames;
+    wo.audio = !scripted && !o.timedemoFrames;
+    // Linked GPU programs are kept in the data folder, beside the saves.
+    if (!scripted) wo.programCacheDir = s.dataDir / "program-cache";
+    if (o.windowWidth) wo.width = *o.windowWidth;
+    if (o.windowHeight) wo.height = *o.windowHeight;
+    // Screenshots must not depend on how busy the machine was: scripted runs draw at full
+    // resolution unless told otherwise.
+    wo.renderScale =
+        o.renderScaleGiven ? o.renderScale : (scripted ? std::optional<float>(1.0f) : std::nullopt);
+    s.window = WindowedApp::OpenBeside(wo, setUp);
+  } catch (const render::NoDisplayError& e) {
+    // The message names the problem and suggests --headless.
+    std::cerr << "brackwold: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "brackwold: cannot open the game window: " << e.what() << "\n";
+    return 1;
   }
+  if (fault) std::rethrow_exception(fault);
+  if (failed) return failed;
   return std::nullopt;
 }
 
