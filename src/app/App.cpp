@@ -25,21 +25,22 @@
 #include "app/DesktopHooks.h"
 #include "app/KitScenario.h"
 #include "app/Options.h"
-#include "platform/ads/MobileAds.h"
-#include "platform/analytics/Analytics.h"
 #include "app/Registration.h"
 #include "app/WebHooks.h"
 #include "app/WindowedApp.h"
-#include "platform/render/Window.h"
+#include "menu/MenuScenario.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/StartupPhases.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Window.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/ErrorPanel.h"
 #include "platform/ui/Notices.h"
 #include "platform/web/BrowserStorage.h"
 #include "progress/ProgressKeys.h"
-#include "menu/MenuScenario.h"
 #include "services/ServicesScenario.h"
 
 namespace bw {
@@ -247,6 +248,7 @@ std::optional<int> SetUpGame(Session& s) {
     std::cerr << "brackwold: " << e.what() << "\n";
     return 1;
   }
+  MarkStartupPhase("store");
   const bool damagedSaveSetAside = !store->movedAside().empty();
 
   EngineConfig cfg;
@@ -295,6 +297,7 @@ std::optional<int> SetUpGame(Session& s) {
     std::cerr << "brackwold: " << e.what() << "\n";
     return 1;
   }
+  MarkStartupPhase("engine");
   return std::nullopt;
 }
 
@@ -429,6 +432,7 @@ void StartInBrowser(std::unique_ptr<Session> s, web::StorageState state) {
 int RunApp(int argc, char** argv) {
   auto s = std::make_unique<Session>();
   if (auto code = Prepare(argc, argv, *s)) return *code;
+  MarkStartupPhase("options");
   // Every database connection reports its commits, so the browser build can save them.
   web::WatchSqliteCommits();
 
@@ -448,6 +452,7 @@ int RunApp(int argc, char** argv) {
   if (auto code = Open(*s)) return *code;
   if (s->scripted) return RunScenario(*s);
   if (auto code = Start(*s)) return *code;
+  MarkStartupPhase("first-scene");
   if (s->window && s->o.timedemoFrames) return s->window->Timedemo(*s->o.timedemoFrames);
   if (s->window) return s->window->Run();
   return RunHeadless(*s->engine, s->o);

@@ -4,6 +4,7 @@
 #include "platform/render/Gl.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/StartupPhases.h"
 #include "platform/render/ProgramCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
@@ -43,6 +44,7 @@ void GameView::MakeRenderer(const render::UiFonts& fonts, const std::filesystem:
   renderer_ = std::make_unique<render::Renderer>(fonts, render::ProgramCache::Open(programCacheDir));
   renderer_->SetWorldScale(scale_.scale());
   scene_ = std::make_unique<render::SceneRenderer>(*renderer_);
+  MarkStartupPhase("renderer");
 }
 
 GameView::~GameView() = default;

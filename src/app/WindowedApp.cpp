@@ -19,6 +19,7 @@
 #include "platform/audio/SoundSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/StartupPhases.h"
 #include "platform/kit/PlayerControls.h"
 #include "platform/kit/PlayerInput.h"
 #include "platform/render/Renderer.h"
@@ -70,6 +71,9 @@ std::unique_ptr<WindowedApp> WindowedApp::OpenBeside(const WindowedOptions& opti
   return engine ? std::make_unique<WindowedApp>(*engine, options) : nullptr;
 #else
   auto input = std::make_unique<DesktopInput>();  // before the window: it sets SDL's touch hints
+  // Before the worker: with a second thread, starting video takes 10 to 15 ms longer.
+  const render::VideoStarted video;
+  MarkStartupPhase("video");
   struct Ready {
     Engine* engine = nullptr;
     render::UiFonts fonts;
@@ -78,6 +82,7 @@ std::unique_ptr<WindowedApp> WindowedApp::OpenBeside(const WindowedOptions& opti
     Ready r;
     r.engine = setUp();
     if (r.engine) r.fonts = render::UiFonts::FromAssets(r.engine->assetsDir().string()).Loaded();
+    MarkStartupPhase("fonts");
     return r;
   });
   std::unique_ptr<render::Window> window;
@@ -92,6 +97,7 @@ std::unique_ptr<WindowedApp> WindowedApp::OpenBeside(const WindowedOptions& opti
     windowFault = std::current_exception();
   }
   Ready r = ready.get();
+  MarkStartupPhase("set-up-joined");
   if (!r.engine) return nullptr;
   if (windowFault) std::rethrow_exception(windowFault);
   render::RenderScaleSettings scale;
@@ -194,10 +200,13 @@ bool WindowedApp::Step() {
   // Variable frame time, clamped so a stall (a dragged window) does not teleport the game.
   const double dt = first_ ? 1.0 / 60.0 : std::clamp(std::chrono::duration<double>(now - last_).count(), 0.0, 0.1);
   last_ = now;
+  const bool first = first_;
   first_ = false;
   engine_.Frame(dt);
+  if (first) MarkStartupPhase("first-update");
   view_->Invalidate();
   Draw();
+  if (first) MarkStartupPhase("first-draw");
   // Building a program ahead can take tens of milliseconds (in the browser above all), so a
   // frame that already spent a frame's time (opening the sound device, loading a scene)
   // leaves it to the next one.

@@ -19,4 +19,4 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 cd "$(dirname "$game")"
 xvfb-run -a -s "-screen 0 1280x720x24" "$tests" --gtest_brief=1 \
-  --gtest_filter='RendererDisplayTest.*:ShaderProgram.*'
+  --gtest_filter='WindowTest.*:RendererDisplayTest.*:ShaderProgram.*'

@@ -3,6 +3,7 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#include "platform/engine/StartupPhases.h"
 #include "platform/render/Gl.h"
 
 #include <algorithm>
@@ -51,6 +52,12 @@ bool StartVideo(std::string* error) {
 
 }  // namespace
 
+VideoStarted::VideoStarted() : started_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+
+VideoStarted::~VideoStarted() {
+  if (started_) StopVideo();
+}
+
 bool Window::VideoAvailable() {
   if (!StartVideo(nullptr)) return false;
   StopVideo();
@@ -94,6 +101,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     StopVideo();
     throw std::runtime_error("Could not create the game window: " + why);
   }
+  MarkStartupPhase("sdl-window");
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
     const std::string why = SDL_GetError();
@@ -107,6 +115,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   }
   auto out = std::make_unique<Window>(Key{}, window, context, options.fullscreen);
   out->SetVsync(options.vsync);
+  MarkStartupPhase("gl-context");
   return out;
 }
 
