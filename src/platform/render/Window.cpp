@@ -52,7 +52,12 @@ bool StartVideo(std::string* error) {
 
 }  // namespace
 
-VideoStarted::VideoStarted() : started_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+VideoStarted::VideoStarted() {
+#ifndef __EMSCRIPTEN__
+  // The browser build starts no threads of its own (and under node it has no page to start on).
+  started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+#endif
+}
 
 VideoStarted::~VideoStarted() {
   if (started_) StopVideo();

@@ -32,7 +32,7 @@ struct WindowOptions {
 // reports why it cannot), so a program can start it before it starts threads of its own.
 // Starting it reads the desktop's compose tables (half a megabyte) through stdio a character at
 // a time, and stdio locks every call once a process has a second thread: about ten times
-// slower, 10 to 15 ms here.
+// slower, 10 to 15 ms here. Does nothing in the browser build.
 class VideoStarted {
  public:
   VideoStarted();
