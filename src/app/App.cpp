@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -24,21 +25,22 @@
 #include "app/DesktopHooks.h"
 #include "app/KitScenario.h"
 #include "app/Options.h"
-#include "platform/ads/MobileAds.h"
-#include "platform/analytics/Analytics.h"
 #include "app/Registration.h"
 #include "app/WebHooks.h"
 #include "app/WindowedApp.h"
-#include "platform/render/Window.h"
+#include "menu/MenuScenario.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/StartupPhases.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Window.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/ErrorPanel.h"
 #include "platform/ui/Notices.h"
 #include "platform/web/BrowserStorage.h"
 #include "progress/ProgressKeys.h"
-#include "menu/MenuScenario.h"
 #include "services/ServicesScenario.h"
 
 namespace bw {
@@ -211,29 +213,42 @@ std::optional<int> Prepare(int argc, char** argv, Session& s) {
   return std::nullopt;
 }
 
-// Opens the store, the engine, the SDK stand-ins and the window. Returns the exit code when
-// one of them cannot start.
-std::optional<int> Open(Session& s) {
+// Chooses the data folder. Returns the exit code when there is none.
+std::optional<int> ChooseDataDir(Session& s) {
   const Options& o = s.o;
-  const bool scripted = s.scripted;
-  std::unique_ptr<SettingsStore> store;
   try {
     if (!s.dataDir.empty()) {
       // chosen by the caller (the browser's saved folder)
     } else if (!o.dataDir.empty()) {
       s.dataDir = o.dataDir;
-    } else if (scripted) {
+    } else if (s.scripted) {
       s.temp = std::make_unique<TempDir>();
       s.dataDir = s.temp->path;
     } else {
       s.dataDir = DefaultDataDir();
     }
+  } catch (const StoreError& e) {
+    std::cerr << "brackwold: " << e.what() << "\n";
+    return 1;
+  }
+  return std::nullopt;
+}
+
+// Opens the store in the chosen data folder, the engine and the SDK stand-ins. Returns the exit
+// code when one of them cannot start. Touches neither the window nor GL, so it may run on a
+// worker thread while the window opens.
+std::optional<int> SetUpGame(Session& s) {
+  const Options& o = s.o;
+  const bool scripted = s.scripted;
+  std::unique_ptr<SettingsStore> store;
+  try {
     store = SettingsStore::Open(s.dataDir, [](const std::string& line) { std::cerr << "brackwold: " << line << "\n"; });
     if (DirectStart(o)) store = ScratchCopy(*store);
   } catch (const StoreError& e) {
     std::cerr << "brackwold: " << e.what() << "\n";
     return 1;
   }
+  MarkStartupPhase("store");
   const bool damagedSaveSetAside = !store->movedAside().empty();
 
   EngineConfig cfg;
@@ -282,31 +297,53 @@ std::optional<int> Open(Session& s) {
     std::cerr << "brackwold: " << e.what() << "\n";
     return 1;
   }
+  MarkStartupPhase("engine");
+  return std::nullopt;
+}
 
-  if (s.windowed) {
+// Opens the store, the engine, the SDK stand-ins and the window. Returns the exit code when
+// one of them cannot start. A windowed game sets itself up while its window opens; a failed
+// set-up is told first and closes the window again, as if it had never opened.
+std::optional<int> Open(Session& s) {
+  if (auto code = ChooseDataDir(s)) return code;
+  if (!s.windowed) return SetUpGame(s);
+  const Options& o = s.o;
+  const bool scripted = s.scripted;
+  std::optional<int> failed;
+  std::exception_ptr fault;  // anything else the set-up throws leaves RunApp as before
+  const auto setUp = [&s, &failed, &fault]() -> Engine* {
     try {
-      WindowedOptions wo;
-      wo.screenshotDir = o.screenshotDir;
-      // Measured and scripted runs keep their frames unpaced and silent.
-      wo.vsync = !scripted && !o.timedemoFrames;
-      wo.audio = !scripted && !o.timedemoFrames;
-      // Linked GPU programs are kept in the data folder, beside the saves.
-      if (!scripted) wo.programCacheDir = s.dataDir / "program-cache";
-      if (o.windowWidth) wo.width = *o.windowWidth;
-      if (o.windowHeight) wo.height = *o.windowHeight;
-      // Screenshots must not depend on how busy the machine was: scripted runs draw at full
-      // resolution unless told otherwise.
-      wo.renderScale = o.renderScaleGiven ? o.renderScale : (scripted ? std::optional<float>(1.0f) : std::nullopt);
-      s.window = std::make_unique<WindowedApp>(engine, wo);
-    } catch (const render::NoDisplayError& e) {
-      // The message names the problem and suggests --headless.
-      std::cerr << "brackwold: " << e.what() << "\n";
-      return 1;
-    } catch (const std::exception& e) {
-      std::cerr << "brackwold: cannot open the game window: " << e.what() << "\n";
-      return 1;
+      failed = SetUpGame(s);
+    } catch (...) {
+      fault = std::current_exception();
     }
+    return failed || fault ? nullptr : s.engine.get();
+  };
+  try {
+    WindowedOptions wo;
+    wo.screenshotDir = o.screenshotDir;
+    // Measured and scripted runs keep their frames unpaced and silent.
+    wo.vsync = !scripted && !o.timedemoFrames;
+    wo.audio = !scripted && !o.timedemoFrames;
+    // Linked GPU programs are kept in the data folder, beside the saves.
+    if (!scripted) wo.programCacheDir = s.dataDir / "program-cache";
+    if (o.windowWidth) wo.width = *o.windowWidth;
+    if (o.windowHeight) wo.height = *o.windowHeight;
+    // Screenshots must not depend on how busy the machine was: scripted runs draw at full
+    // resolution unless told otherwise.
+    wo.renderScale =
+        o.renderScaleGiven ? o.renderScale : (scripted ? std::optional<float>(1.0f) : std::nullopt);
+    s.window = WindowedApp::OpenBeside(wo, setUp);
+  } catch (const render::NoDisplayError& e) {
+    // The message names the problem and suggests --headless.
+    std::cerr << "brackwold: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "brackwold: cannot open the game window: " << e.what() << "\n";
+    return 1;
   }
+  if (fault) std::rethrow_exception(fault);
+  if (failed) return failed;
   return std::nullopt;
 }
 
@@ -395,6 +432,7 @@ void StartInBrowser(std::unique_ptr<Session> s, web::StorageState state) {
 int RunApp(int argc, char** argv) {
   auto s = std::make_unique<Session>();
   if (auto code = Prepare(argc, argv, *s)) return *code;
+  MarkStartupPhase("options");
   // Every database connection reports its commits, so the browser build can save them.
   web::WatchSqliteCommits();
 
@@ -414,6 +452,7 @@ int RunApp(int argc, char** argv) {
   if (auto code = Open(*s)) return *code;
   if (s->scripted) return RunScenario(*s);
   if (auto code = Start(*s)) return *code;
+  MarkStartupPhase("first-scene");
   if (s->window && s->o.timedemoFrames) return s->window->Timedemo(*s->o.timedemoFrames);
   if (s->window) return s->window->Run();
   return RunHeadless(*s->engine, s->o);

@@ -4,6 +4,7 @@
 #include "platform/render/Gl.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/StartupPhases.h"
 #include "platform/render/ProgramCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
@@ -30,9 +31,20 @@ GameView::GameView(Engine& engine, const render::WindowOptions& options, const r
       kFontLoad,
       [fonts = render::UiFonts::FromAssets(engine.assetsDir().string())] { return fonts.Loaded(); });
   window_ = render::Window::Open(options);
-  renderer_ = std::make_unique<render::Renderer>(fonts.get(), render::ProgramCache::Open(programCacheDir));
+  MakeRenderer(fonts.get(), programCacheDir);
+}
+
+GameView::GameView(Engine& engine, std::unique_ptr<render::Window> window, const render::UiFonts& fonts,
+                   const render::RenderScaleSettings& scale, const std::filesystem::path& programCacheDir)
+    : engine_(engine), window_(std::move(window)), scale_(scale) {
+  MakeRenderer(fonts, programCacheDir);
+}
+
+void GameView::MakeRenderer(const render::UiFonts& fonts, const std::filesystem::path& programCacheDir) {
+  renderer_ = std::make_unique<render::Renderer>(fonts, render::ProgramCache::Open(programCacheDir));
   renderer_->SetWorldScale(scale_.scale());
   scene_ = std::make_unique<render::SceneRenderer>(*renderer_);
+  MarkStartupPhase("renderer");
 }
 
 GameView::~GameView() = default;

@@ -27,6 +27,7 @@ class Renderer;
 class SceneRenderer;
 struct WindowOptions;
 struct FrameStats;
+struct UiFonts;
 }  // namespace render
 
 class GameView {
@@ -36,6 +37,10 @@ class GameView {
   // `programCacheDir` keeps the GPU's linked programs between runs (empty: none).
   GameView(Engine& engine, const render::WindowOptions& options, const render::RenderScaleSettings& scale = {},
            const std::filesystem::path& programCacheDir = {});
+  // Takes a window already open (its context current on this thread) and the fonts already
+  // read (render::UiFonts::Loaded).
+  GameView(Engine& engine, std::unique_ptr<render::Window> window, const render::UiFonts& fonts,
+           const render::RenderScaleSettings& scale = {}, const std::filesystem::path& programCacheDir = {});
   ~GameView();
   GameView(const GameView&) = delete;
   GameView& operator=(const GameView&) = delete;
@@ -64,6 +69,8 @@ class GameView {
   float worldScale() const { return scale_.scale(); }
 
  private:
+  void MakeRenderer(const render::UiFonts& fonts, const std::filesystem::path& programCacheDir);
+
   Engine& engine_;
   std::unique_ptr<render::Window> window_;
   std::unique_ptr<render::Renderer> renderer_;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <future>
 #include <vector>
 
 #include "app/Boot.h"
@@ -17,9 +19,11 @@
 #include "platform/audio/SoundSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/StartupPhases.h"
 #include "platform/kit/PlayerControls.h"
 #include "platform/kit/PlayerInput.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/UiRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/script/ScenarioRunner.h"
 #include "platform/ui/Button.h"
@@ -42,11 +46,66 @@ WindowedApp::WindowedApp(Engine& engine, const WindowedOptions& options) : engin
   render::RenderScaleSettings scale;
   scale.fixed = options.renderScale;
   view_ = std::make_unique<GameView>(engine, wo, scale, options.programCacheDir);
-  overlays_ = std::make_unique<SystemOverlays>(engine, [this] { ClickSound(); });
+  Finish();
+}
+
+WindowedApp::WindowedApp(Engine& engine, const WindowedOptions& options, std::unique_ptr<DesktopInput> input,
+                         std::unique_ptr<GameView> view)
+    : engine_(engine), options_(options), input_(std::move(input)), view_(std::move(view)) {
+  Finish();
+}
+
+void WindowedApp::Finish() {
+  overlays_ = std::make_unique<SystemOverlays>(engine_, [this] { ClickSound(); });
   audio::SoundSystemOptions so;
-  so.headless = !options.audio;
-  sound_ = std::make_unique<audio::SoundSystem>(engine.hooks(), so);
+  so.headless = !options_.audio;
+  sound_ = std::make_unique<audio::SoundSystem>(engine_.hooks(), so);
   last_ = Clock::now();
+}
+
+std::unique_ptr<WindowedApp> WindowedApp::OpenBeside(const WindowedOptions& options,
+                                                     const std::function<Engine*()>& setUp) {
+#ifdef __EMSCRIPTEN__
+  // Without threads nothing could overlap: the engine first, then the window as always.
+  Engine* engine = setUp();
+  return engine ? std::make_unique<WindowedApp>(*engine, options) : nullptr;
+#else
+  auto input = std::make_unique<DesktopInput>();  // before the window: it sets SDL's touch hints
+  // Before the worker: with a second thread, starting video takes 10 to 15 ms longer.
+  const render::VideoStarted video;
+  MarkStartupPhase("video");
+  struct Ready {
+    Engine* engine = nullptr;
+    render::UiFonts fonts;
+  };
+  std::future<Ready> ready = std::async(std::launch::async, [&setUp] {
+    Ready r;
+    r.engine = setUp();
+    if (r.engine) r.fonts = render::UiFonts::FromAssets(r.engine->assetsDir().string()).Loaded();
+    MarkStartupPhase("fonts");
+    return r;
+  });
+  std::unique_ptr<render::Window> window;
+  std::exception_ptr windowFault;
+  try {
+    render::WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.vsync = options.vsync;
+    window = render::Window::Open(wo);
+  } catch (...) {
+    windowFault = std::current_exception();
+  }
+  Ready r = ready.get();
+  MarkStartupPhase("set-up-joined");
+  if (!r.engine) return nullptr;
+  if (windowFault) std::rethrow_exception(windowFault);
+  render::RenderScaleSettings scale;
+  scale.fixed = options.renderScale;
+  auto view =
+      std::make_unique<GameView>(*r.engine, std::move(window), r.fonts, scale, options.programCacheDir);
+  return std::unique_ptr<WindowedApp>(new WindowedApp(*r.engine, options, std::move(input), std::move(view)));
+#endif
 }
 
 WindowedApp::~WindowedApp() = default;
@@ -141,10 +200,13 @@ bool WindowedApp::Step() {
   // Variable frame time, clamped so a stall (a dragged window) does not teleport the game.
   const double dt = first_ ? 1.0 / 60.0 : std::clamp(std::chrono::duration<double>(now - last_).count(), 0.0, 0.1);
   last_ = now;
+  const bool first = first_;
   first_ = false;
   engine_.Frame(dt);
+  if (first) MarkStartupPhase("first-update");
   view_->Invalidate();
   Draw();
+  if (first) MarkStartupPhase("first-draw");
   // Building a program ahead can take tens of milliseconds (in the browser above all), so a
   // frame that already spent a frame's time (opening the sound device, loading a scene)
   // leaves it to the next one.

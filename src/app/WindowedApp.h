@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,15 @@ class WindowedApp {
  public:
   // Opens the window; throws render::NoDisplayError when there is no display.
   WindowedApp(Engine& engine, const WindowedOptions& options);
+  // Opens the window on this thread while `setUp` makes the engine on a worker thread (the
+  // browser build has no threads and calls it first), then reads the fonts there too: opening a
+  // window mostly waits on the display server and the driver, and the engine needs neither.
+  // `setUp` returns the engine, or nullptr when the game cannot start (after telling why); then
+  // the window is closed again and nullptr returned. What `setUp` throws is passed on; what
+  // opening the window throws (render::NoDisplayError when there is no display) only once
+  // `setUp` has made the engine.
+  static std::unique_ptr<WindowedApp> OpenBeside(const WindowedOptions& options,
+                                                 const std::function<Engine*()>& setUp);
   ~WindowedApp();
   WindowedApp(const WindowedApp&) = delete;
   WindowedApp& operator=(const WindowedApp&) = delete;
@@ -65,6 +75,10 @@ class WindowedApp {
   void AddScenarioCommands(ScenarioRunner& runner);
 
  private:
+  WindowedApp(Engine& engine, const WindowedOptions& options, std::unique_ptr<DesktopInput> input,
+              std::unique_ptr<GameView> view);
+  // The parts made once the view exists: overlays and sound.
+  void Finish();
   // Reads the window's events into the input state; with `route`, presses and keys also go to
   // the overlays, the game's buttons and hotkeys. False when the player closed the window.
   bool HandleInput(bool route);

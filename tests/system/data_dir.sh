@@ -24,6 +24,24 @@ rc=$?
 [ $rc -ne 0 ] || fail "unusable data folder accepted"
 echo "$out" | grep -q "$work/file/sub" || fail "message does not name the folder: $out"
 
+# A windowed start sets the game up while its window opens: an unusable folder still stops it
+# with the folder's message, told instead of a missing display, and closes a window that opened.
+for display in none virtual; do
+  if [ $display = none ]; then
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --assets "$assets" --data-dir "$work/file/sub" 2>&1)
+    rc=$?
+  elif command -v xvfb-run >/dev/null 2>&1 && command -v timeout >/dev/null 2>&1; then
+    out=$(LP_NUM_THREADS=2 timeout 30 xvfb-run -a -s "-screen 0 640x480x24" "$game" --assets "$assets" \
+      --data-dir "$work/file/sub" 2>&1)
+    rc=$?
+  else
+    continue
+  fi
+  [ $rc -ne 0 ] && [ $rc -ne 124 ] || fail "windowed ($display display): unusable data folder accepted (exit $rc)"
+  echo "$out" | grep -q "$work/file/sub" || fail "windowed ($display display): message does not name the folder: $out"
+  echo "$out" | grep -q "No display" && fail "windowed ($display display): the display was blamed: $out"
+done
+
 # Bad options are refused with a message.
 "$game" --bogus >/dev/null 2>&1 && fail "unknown option accepted"
 echo "1 passed, 0 failed"

@@ -14,4 +14,4 @@ if [ ! -x "$tests" ]; then
 fi
 cd "$(dirname "$game")"
 xvfb-run -a -s "-screen 0 1280x720x24" "$tests" --gtest_brief=1 \
-  --gtest_filter='RendererDisplayTest.*:ShaderProgram.*'
+  --gtest_filter='WindowTest.*:RendererDisplayTest.*:ShaderProgram.*'

@@ -433,17 +433,37 @@ class Checker {
     const Table& kt = gpos ? *gpos : *kern;
     Bytes k(font_.first(std::uint64_t{kt.offset} + kt.length));
     k.stage = gpos ? "the GPOS kerning" : "the kern table";
+    // Many codepoints share a glyph (every one the font lacks is glyph 0), and a pair depends
+    // only on its glyphs: each pair of glyphs is looked up once, at the first codepoints that
+    // show them, and copied to the others. The fonts are read while the first window opens,
+    // so this stays a flat pass without allocations.
+    constexpr std::size_t n = FontTables::kCount;
+    std::array<std::size_t, n> first{};
+    for (std::size_t i = 0; i < n; ++i) {
+      first[i] = i;
+      for (std::size_t j = 0; j < i; ++j)
+        if (out.glyphOf[j] == out.glyphOf[i]) {
+          first[i] = j;
+          break;
+        }
+    }
     try {
-      std::map<std::pair<int, int>, int> known;
-      for (int i = 0; i < FontTables::kCount; ++i) {
-        const int g1 = out.glyphOf[static_cast<std::size_t>(i)];
+      for (std::size_t i = 0; i < n; ++i) {
+        std::int16_t* row = out.kerning.data() + i * n;
+        if (first[i] != i) {
+          std::copy_n(out.kerning.data() + first[i] * n, n, row);
+          continue;
+        }
+        const int g1 = out.glyphOf[i];
         const std::vector<Subtable> subtables = gpos ? PairSubtables(k, gpos->offset, g1) : std::vector<Subtable>{};
-        for (int jj = 0; jj < FontTables::kCount; ++jj) {
-          const int g2 = out.glyphOf[static_cast<std::size_t>(jj)];
-          auto [it, fresh] = known.try_emplace({g1, g2}, 0);
-          if (fresh) it->second = gpos ? GposAdvance(k, subtables, g1, g2) : KernAdvance(k, kern->offset, g1, g2);
-          out.kerning[static_cast<std::size_t>(i) * FontTables::kCount + static_cast<std::size_t>(jj)] =
-              static_cast<std::int16_t>(it->second);
+        for (std::size_t jj = 0; jj < n; ++jj) {
+          if (first[jj] != jj) {
+            row[jj] = row[first[jj]];
+            continue;
+          }
+          const int g2 = out.glyphOf[jj];
+          row[jj] = static_cast<std::int16_t>(gpos ? GposAdvance(k, subtables, g1, g2)
+                                                   : KernAdvance(k, kern->offset, g1, g2));
         }
       }
     } catch (const FontError&) {

@@ -3,6 +3,7 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#include "platform/engine/StartupPhases.h"
 #include "platform/render/Gl.h"
 
 #include <algorithm>
@@ -51,6 +52,17 @@ bool StartVideo(std::string* error) {
 
 }  // namespace
 
+VideoStarted::VideoStarted() {
+#ifndef __EMSCRIPTEN__
+  // The browser build starts no threads of its own (and under node it has no page to start on).
+  started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+#endif
+}
+
+VideoStarted::~VideoStarted() {
+  if (started_) StopVideo();
+}
+
 bool Window::VideoAvailable() {
   if (!StartVideo(nullptr)) return false;
   StopVideo();
@@ -94,6 +106,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     StopVideo();
     throw std::runtime_error("Could not create the game window: " + why);
   }
+  MarkStartupPhase("sdl-window");
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
     const std::string why = SDL_GetError();
@@ -107,6 +120,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   }
   auto out = std::make_unique<Window>(Key{}, window, context, options.fullscreen);
   out->SetVsync(options.vsync);
+  MarkStartupPhase("gl-context");
   return out;
 }
 

@@ -28,6 +28,22 @@ struct WindowOptions {
   bool hidden = false;  // for tests and screenshot tools that never show the window
 };
 
+// Keeps SDL's video system started while it lives (when it can start: a window opened next
+// reports why it cannot), so a program can start it before it starts threads of its own.
+// Starting it reads the desktop's compose tables (half a megabyte) through stdio a character at
+// a time, and stdio locks every call once a process has a second thread: about ten times
+// slower, 10 to 15 ms here. Does nothing in the browser build.
+class VideoStarted {
+ public:
+  VideoStarted();
+  ~VideoStarted();
+  VideoStarted(const VideoStarted&) = delete;
+  VideoStarted& operator=(const VideoStarted&) = delete;
+
+ private:
+  bool started_ = false;
+};
+
 class Window {
  public:
   // Throws NoDisplayError without a display, std::runtime_error for other failures.

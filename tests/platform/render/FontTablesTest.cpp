@@ -3,6 +3,7 @@
 // a named file; a damaged file never reaches stb.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -84,6 +85,18 @@ TEST(FontTables, ShippedFontsReadAsStbReadsThem) {
       }
     }
     EXPECT_GT(kerned, 100) << "the fonts do kern (AV, To, ...)";
+    // Every stored pair, the codepoints that share a glyph among them (the control range has
+    // none of its own), holds what stb finds for the two glyphs.
+    int shared = 0;
+    for (std::size_t a = 0; a < FontTables::kCount; ++a) {
+      shared +=
+          std::count(t.glyphOf.begin(), t.glyphOf.begin() + static_cast<std::ptrdiff_t>(a), t.glyphOf[a]) > 0;
+      for (std::size_t b = 0; b < FontTables::kCount; ++b)
+        ASSERT_EQ(t.kerning[a * FontTables::kCount + b],
+                  stbtt_GetGlyphKernAdvance(&info, t.glyphOf[a], t.glyphOf[b]))
+            << a + FontTables::kFirstCodepoint << " " << b + FontTables::kFirstCodepoint;
+    }
+    EXPECT_GT(shared, 0) << "some codepoints share a glyph";
     // Outside the drawn range a character kerns as the '?' it is drawn as.
     EXPECT_EQ(t.Kerning(0x20AC, 'A'), t.Kerning('?', 'A'));
   }

@@ -2,6 +2,8 @@
 // enough); without one the drawing test is skipped and the error path is checked instead.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +39,29 @@ TEST(WindowTest, WithoutADisplayOpenSaysSoAndSuggestsHeadless) {
 
 // A hidden 160x120 window, or the reason none can be had here.
 std::unique_ptr<Window> OpenTestWindow(std::string& whyNot) { return testing::OpenTestWindow(160, 120, whyNot); }
+
+// Video started ahead of the window leaves the window's own verdict and its lifetime alone: no
+// display is still reported as such, a window opened meanwhile keeps video up after the early
+// start ends, and once both are gone SDL is down again.
+TEST(WindowTest, VideoStartedAheadOfTheWindow) {
+  std::string whyNot;
+  std::unique_ptr<Window> window;
+  {
+    const VideoStarted video;
+    if (!Window::VideoAvailable()) {
+      EXPECT_THROW(Window::Open(WindowOptions{}), NoDisplayError);
+    } else {
+      window = OpenTestWindow(whyNot);
+      if (!window) GTEST_SKIP() << whyNot;
+    }
+  }
+  if (window) {
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    window->SwapBuffers();
+    window.reset();
+  }
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+}
 
 TEST(RendererDisplayTest, DrawsCullsAndReadsBackAFrame) {
   std::string whyNot;
