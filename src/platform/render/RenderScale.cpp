@@ -36,10 +36,15 @@ bool RenderScale::AddFrame(float milliseconds) {
     justLowered_ = false;
     if (median > medianBefore_ * 0.95f) {
       floor_ = scaleBefore_;
-      hold_ = settings_.holdWindows;
+      // Each lowering in a row that did not pay is held off twice as long as the one before
+      // (up to eight times), so where drawing smaller never pays (a software rasteriser, whose
+      // stretch costs as much as the world) the slow trial frames become rare.
+      hold_ = settings_.holdWindows << std::min(failedLowerings_, 3);
+      ++failedLowerings_;
       scale_ = scaleBefore_;
       return true;
     }
+    failedLowerings_ = 0;
   }
   float next = scale_;
   if (median > settings_.budgetMs) {

@@ -9,7 +9,8 @@
 // scale a step. Scales move in steps of 1/20, so the offscreen buffer is remade rarely. Drawing
 // smaller has a price of its own (stretching the world onto the screen), so a lowering that
 // does not make frames at least 5% faster is taken back, and the scale stays at or above the
-// one taken back to for `holdWindows` decisions.
+// one taken back to for `holdWindows` decisions, twice that after a second such lowering in a
+// row, and so on up to eight times.
 // Depends on: the standard library only.
 #pragma once
 
@@ -25,7 +26,7 @@ struct RenderScaleSettings {
   float minScale = 0.5f;
   float raiseBelow = 0.7f;      // raise the scale when the median is below this share of the budget
   int window = 20;              // frames per decision
-  int holdWindows = 30;         // decisions a taken-back lowering is not tried again
+  int holdWindows = 30;         // decisions a taken-back lowering is not tried again (at first)
 };
 
 class RenderScale {
@@ -51,6 +52,7 @@ class RenderScale {
   float medianBefore_ = 0.0f;
   float floor_ = 0.0f;  // the lowest scale to try while `hold_` > 0
   int hold_ = 0;
+  int failedLowerings_ = 0;  // lowerings taken back in a row
 };
 
 // Parses a scale setting: "auto" (unset) or a number in (0, 1]; throws std::invalid_argument.

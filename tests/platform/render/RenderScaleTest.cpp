@@ -64,6 +64,34 @@ TEST(RenderScale, ALoweringThatDoesNotPayIsTakenBackAndHeld) {
   EXPECT_LT(s.scale(), 1.0f);
 }
 
+// Where drawing smaller never pays, each trial in a row waits twice as long as the one before,
+// up to eight holds; a lowering that pays starts the count again.
+TEST(RenderScale, LoweringsThatKeepFailingAreTriedMoreRarely) {
+  RenderScale s;
+  const float slow = 2.0f * s.settings().budgetMs;
+  const int hold = s.settings().holdWindows;
+  // Slow windows until the scale is lowered again, that window included.
+  auto windowsUntilLowered = [&]() {
+    int n = 1;
+    while (!Window(s, slow)) ++n;
+    EXPECT_LT(s.scale(), 1.0f);
+    return n;
+  };
+  EXPECT_TRUE(Window(s, slow));  // lowered
+  for (int expected : {hold, 2 * hold, 4 * hold, 8 * hold, 8 * hold}) {
+    EXPECT_TRUE(Window(s, slow));  // no faster for it: taken back
+    EXPECT_FLOAT_EQ(s.scale(), 1.0f);
+    EXPECT_EQ(windowsUntilLowered(), expected);
+  }
+  // This lowering pays, which starts the count again: the next one taken back is held once.
+  EXPECT_FALSE(Window(s, 0.9f * s.settings().budgetMs));
+  const float paid = s.scale();
+  EXPECT_TRUE(Window(s, slow));  // lowered further
+  EXPECT_TRUE(Window(s, slow));  // taken back to the scale that paid
+  EXPECT_FLOAT_EQ(s.scale(), paid);
+  EXPECT_EQ(windowsUntilLowered(), hold);
+}
+
 TEST(RenderScale, OneSlowFrameInAWindowChangesNothing) {
   RenderScale s;
   for (int i = 0; i < s.settings().window - 1; ++i) s.AddFrame(10.0f);

@@ -125,6 +125,49 @@ TEST(RendererDisplayTest, DrawsCullsAndReadsBackAFrame) {
   std::filesystem::remove(path);
 }
 
+// A world drawn smaller is stretched over the whole screen in its own colours (an orange clear
+// colour shows a swap of red and blue), and the UI over it stays at the screen's resolution.
+TEST(RendererDisplayTest, AScaledWorldIsStretchedOverTheScreenUnderASharpUi) {
+  std::string whyNot;
+  const std::unique_ptr<Window> window = OpenTestWindow(whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  MeshBuilder b;
+  b.Box({1.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 0.0f});
+  const MeshId box = renderer.AddMesh(b.Build());
+  const glm::ivec2 size = window->DrawableSize();
+  auto draw = [&](float scale) {
+    RenderFrame frame;
+    frame.camera.viewport = {0, 0, size.x, size.y};
+    frame.fog.colour = {0.9f, 0.5f, 0.1f};  // an orange clear colour, far from its mirror image
+    frame.fog.start = 500.0f;
+    frame.fog.end = 600.0f;
+    frame.draws.push_back({box, glm::translate(glm::mat4(1.0f), {0, 0, -3}), glm::vec4(1.0f)});
+    // A one-pixel checker of UI quads: any stretching would blur it.
+    for (int x = 0; x < 8; x += 2) frame.ui.AddQuad({static_cast<float>(x), 0, 1, 1}, {1.0f, 1.0f, 1.0f, 1.0f});
+    renderer.SetWorldScale(scale);
+    renderer.Draw(frame);
+    return renderer.ReadPixels();
+  };
+  const RgbaImage full = draw(1.0f);
+  // The screen turned magenta first, so a stretch that drew nothing would show.
+  RenderFrame wipe;
+  wipe.camera.viewport = {0, 0, size.x, size.y};
+  wipe.ui.AddQuad({0, 0, static_cast<float>(size.x), static_cast<float>(size.y)}, {1.0f, 0.0f, 1.0f, 1.0f});
+  renderer.Draw(wipe);
+  const RgbaImage half = draw(0.5f);
+  EXPECT_EQ(renderer.LastStats().worldWidth, (size.x + 1) / 2);
+  EXPECT_EQ(renderer.LastStats().worldHeight, (size.y + 1) / 2);
+  for (const auto& [x, y] : {std::pair{size.x / 2, size.y / 2}, std::pair{size.x - 3, 3}, std::pair{3, size.y - 3}})
+    for (int ch = 0; ch < 3; ++ch)
+      EXPECT_NEAR(half.At(x, y)[ch], full.At(x, y)[ch], 8) << "at " << x << "," << y << " channel " << ch;
+  for (int x = 0; x < 8; ++x) {
+    const std::uint8_t* p = half.At(x, 0);
+    if (x % 2 == 0) EXPECT_EQ(p[0] + p[1] + p[2], 3 * 255) << "UI pixel " << x;
+    else EXPECT_LT(p[0] + p[1] + p[2], 3 * 240) << "sky pixel " << x;
+  }
+}
+
 // A framed quad is drawn in one pass but must look like its face drawn over a rim-coloured
 // quad, translucent colours included, since the menus and hunt controls rely on that look.
 TEST(RendererDisplayTest, FramedQuadMatchesFaceDrawnOverRim) {
