@@ -258,12 +258,22 @@ Renderer::~Renderer() {
 
 MeshId Renderer::AddMesh(const MeshData& mesh) {
   meshes_.push_back(std::make_unique<Mesh>(mesh));
+  bakeable_.push_back(mesh.vertices.size() <= kMaxBakedMeshVertices ? std::make_unique<MeshData>(mesh) : nullptr);
   return static_cast<MeshId>(meshes_.size());
 }
 
 void Renderer::UpdateMesh(MeshId id, const MeshData& data, bool indicesToo) {
   if (id == 0 || id > meshes_.size()) throw std::out_of_range("Renderer: unknown mesh id");
   meshes_[id - 1]->Update(data, indicesToo);
+  // The CPU copy follows, so later bakes of this mesh copy what the GPU mesh now holds.
+  std::unique_ptr<MeshData>& copy = bakeable_[id - 1];
+  if (!copy) return;
+  if (data.vertices.size() > kMaxBakedMeshVertices || (!indicesToo && data.vertices.size() != copy->vertices.size())) {
+    copy.reset();
+    return;
+  }
+  copy->vertices = data.vertices;
+  if (indicesToo) copy->indices = data.indices;
 }
 
 const Mesh& Renderer::MeshAt(MeshId id) const {
@@ -277,11 +287,26 @@ InstanceSetId Renderer::AddInstanceSet(MeshId mesh, std::span<const Instance> in
                                        float cellSize) {
   const Mesh& m = MeshAt(mesh);
   InstanceSet set{mesh, {}};
+  const MeshData* bake = bakeable_[mesh - 1].get();
   for (InstanceChunk& c : SplitIntoChunks(instances, m.Bounds(), cellSize)) {
-    set.chunks.push_back(Chunk{c.bounds, std::make_unique<InstanceBuffer>(m, c.instances)});
+    Chunk chunk{c.bounds, static_cast<std::uint32_t>(c.instances.size()), nullptr, nullptr};
+    if (bake) {
+      BakeInstances(*bake, c.instances, bakeScratch_);
+      chunk.baked = std::make_unique<BakedBuffer>(bakeScratch_);
+    } else {
+      chunk.instanced = std::make_unique<InstanceBuffer>(m, c.instances);
+    }
+    set.chunks.push_back(std::move(chunk));
   }
+  // The scratch would otherwise keep the largest chunk's copy for the renderer's life.
+  bakeScratch_ = BakedMesh{};
   sets_.push_back(std::move(set));
   return static_cast<InstanceSetId>(sets_.size());
+}
+
+void Renderer::Chunk::Draw() const {
+  if (baked) baked->Draw();
+  else instanced->Draw();
 }
 
 void Renderer::SetWorldUniforms(const RenderFrame& frame, const glm::mat4& viewProj) {
@@ -573,7 +598,7 @@ void Renderer::Draw(const RenderFrame& frame) {
         ++stats_.chunksCulled;
         continue;
       }
-      work_.push_back(WorkItem{dist, 0, 0, c.buffer.get(), tris});
+      work_.push_back(WorkItem{dist, 0, 0, &c, tris});
     }
   }
   std::stable_sort(work_.begin(), work_.end(),
@@ -583,8 +608,8 @@ void Renderer::Draw(const RenderFrame& frame) {
       w.chunk->Draw();
       ++stats_.chunksDrawn;
       ++stats_.drawCalls;
-      stats_.instancesDrawn += w.chunk->Count();
-      stats_.triangles += static_cast<long long>(w.chunkTriangles) * w.chunk->Count();
+      stats_.instancesDrawn += w.chunk->count;
+      stats_.triangles += static_cast<long long>(w.chunkTriangles) * w.chunk->count;
       continue;
     }
     const MeshId mesh = frame.draws[order_[w.begin]].mesh;
@@ -611,20 +636,31 @@ void Renderer::Draw(const RenderFrame& frame) {
   DrawShadows(frame, viewProj);
   // Particles and blended draws share the world shader.
   SetWorldUniforms(frame, viewProj);
-  while (particleBuffers_.size() < frame.particles.size()) particleBuffers_.push_back(nullptr);
+  if (particles_.size() < frame.particles.size()) particles_.resize(frame.particles.size());
   for (std::size_t i = 0; i < frame.particles.size(); ++i) {
     const ParticleBatch& p = frame.particles[i];
     if (p.instances.empty()) continue;
     const Mesh& mesh = MeshAt(p.mesh);
-    // A buffer is tied to one mesh's VAO; rebuild it when the slot's mesh changes.
-    if (!particleBuffers_[i] || particleMeshes_.size() <= i || particleMeshes_[i] != p.mesh) {
-      particleBuffers_[i] = std::make_unique<InstanceBuffer>(mesh, p.instances);
-      particleMeshes_.resize(std::max(particleMeshes_.size(), i + 1), 0);
-      particleMeshes_[i] = p.mesh;
+    ParticleSlot& slot = particles_[i];
+    // A slot's buffer is made for one mesh; it is made again when the slot's mesh changes.
+    const bool sameMesh = slot.mesh == p.mesh;
+    if (const MeshData* bake = bakeable_[p.mesh - 1].get()) {
+      slot.instanced.reset();
+      // Same mesh, same count: the copies' indices are the ones already uploaded.
+      const bool sameIndices = sameMesh && slot.baked && slot.count == p.instances.size();
+      if (sameIndices) BakeInstanceVertices(*bake, p.instances, bakeScratch_);
+      else BakeInstances(*bake, p.instances, bakeScratch_);
+      if (!slot.baked) slot.baked = std::make_unique<BakedBuffer>(bakeScratch_, true);
+      else slot.baked->Update(bakeScratch_, !sameIndices);
+      slot.baked->Draw();
     } else {
-      particleBuffers_[i]->Update(p.instances);
+      slot.baked.reset();
+      if (!sameMesh || !slot.instanced) slot.instanced = std::make_unique<InstanceBuffer>(mesh, p.instances);
+      else slot.instanced->Update(p.instances);
+      slot.instanced->Draw();
     }
-    particleBuffers_[i]->Draw();
+    slot.mesh = p.mesh;
+    slot.count = p.instances.size();
     ++stats_.drawCalls;
     stats_.instancesDrawn += p.instances.size();
     stats_.triangles += static_cast<long long>(mesh.IndexCount() / 3) * p.instances.size();

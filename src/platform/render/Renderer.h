@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/BakedInstances.h"
 #include "platform/render/Image.h"
 #include "platform/render/InstanceChunks.h"
 #include "platform/render/Mesh.h"
@@ -40,8 +41,11 @@ class Renderer {
   // Mesh ids start at 1; 0 is never a valid mesh.
   MeshId AddMesh(const MeshData& mesh);
   // Replaces a mesh's vertices (and its indices when `indicesToo`), for meshes posed each frame.
+  // Instance sets added before keep the copies they were baked with.
   void UpdateMesh(MeshId mesh, const MeshData& data, bool indicesToo);
-  // Splits the instances into `cellSize` ground chunks and uploads each once.
+  // Splits the instances into `cellSize` ground chunks and uploads each once. A chunk of a small
+  // mesh is baked into one buffer drawn with one plain call (BakedInstances); particles of a
+  // small mesh are baked each frame the same way.
   InstanceSetId AddInstanceSet(MeshId mesh, std::span<const Instance> instances,
                                float cellSize = 48.0f);
   const Aabb& MeshBounds(MeshId mesh) const;
@@ -62,9 +66,21 @@ class Renderer {
   UiRenderer& Ui() { return *ui_; }
 
  private:
+  // A chunk of a set: its copies baked into one buffer when the mesh is small, else an
+  // instance stream.
   struct Chunk {
     Aabb bounds;
-    std::unique_ptr<InstanceBuffer> buffer;
+    std::uint32_t count = 0;
+    std::unique_ptr<BakedBuffer> baked;
+    std::unique_ptr<InstanceBuffer> instanced;
+    void Draw() const;
+  };
+  // One particle batch's buffer, kept between frames while the slot's mesh stays the same.
+  struct ParticleSlot {
+    MeshId mesh = 0;
+    std::size_t count = 0;
+    std::unique_ptr<BakedBuffer> baked;
+    std::unique_ptr<InstanceBuffer> instanced;
   };
   struct InstanceSet {
     MeshId mesh;
@@ -88,8 +104,10 @@ class Renderer {
 
   std::vector<std::unique_ptr<Mesh>> meshes_;
   std::vector<InstanceSet> sets_;
-  std::vector<std::unique_ptr<InstanceBuffer>> particleBuffers_;
-  std::vector<MeshId> particleMeshes_;
+  // CPU copies of the meshes small enough to bake (kMaxBakedMeshVertices); null for the rest.
+  std::vector<std::unique_ptr<MeshData>> bakeable_;
+  BakedMesh bakeScratch_;
+  std::vector<ParticleSlot> particles_;
   std::unique_ptr<ShaderProgram> world_;
   std::unique_ptr<ShaderProgram> sky_;
   std::unique_ptr<ShaderProgram> shadow_;
@@ -108,7 +126,7 @@ class Renderer {
   struct WorkItem {
     float distance;
     std::size_t begin, end;
-    const InstanceBuffer* chunk;
+    const Chunk* chunk;
     std::uint32_t chunkTriangles;
   };
   std::vector<WorkItem> work_;

@@ -212,6 +212,68 @@ TEST(RendererDisplayTest, AnOpaqueFullScreenQuadLeavesTheWorldOut) {
   }
 }
 
+// Copies of a small mesh in an instance set, and particles, are baked into one buffer on the
+// CPU; they must draw what the GPU's instancing draws for the same copies (frame.draws of one
+// mesh are drawn instanced), grass's fade towards its copy's root included. The particles are
+// drawn first with fewer copies, then all, then moved, as falling snow changes from frame to
+// frame.
+TEST(RendererDisplayTest, BakedCopiesDrawAsInstancedCopiesDo) {
+  std::string whyNot;
+  const std::unique_ptr<Window> window = OpenTestWindow(whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  MeshBuilder b;
+  b.Box({1.0f, 2.0f, 0.6f}, {0.8f, 0.5f, 0.2f});
+  const MeshId box = renderer.AddMesh(b.Build());
+  const glm::ivec2 size = window->DrawableSize();
+  auto copiesAt = [](float dx) {
+    std::vector<Instance> out;
+    for (int i = 0; i < 5; ++i) {
+      glm::mat4 m = glm::translate(glm::mat4(1.0f), {dx + (static_cast<float>(i) - 2.0f) * 1.6f, -1.0f + 0.3f * static_cast<float>(i), -7.0f - static_cast<float>(i)});
+      m = glm::rotate(m, 0.5f + static_cast<float>(i), glm::normalize(glm::vec3(0.2f, 1.0f, 0.1f * static_cast<float>(i))));
+      m = glm::scale(m, glm::vec3(1.0f + 0.2f * static_cast<float>(i)));
+      out.push_back({m, {0.6f + 0.1f * static_cast<float>(i), 0.9f, 1.0f - 0.15f * static_cast<float>(i), 1.0f}});
+    }
+    // A grass-like copy near the end of its fade distance: shrunk towards its root.
+    out.push_back({glm::translate(glm::mat4(1.0f), {dx + 0.5f, 0.5f, -7.5f}), {1.0f, 1.0f, 1.0f, 9.0f}});
+    return out;
+  };
+  const std::vector<Instance> copies = copiesAt(0.0f);
+  auto frameWith = [&](auto&& fill) {
+    RenderFrame frame;
+    frame.camera.viewport = {0, 0, size.x, size.y};
+    frame.light.direction = glm::normalize(glm::vec3(-0.4f, -1.0f, -0.3f));
+    frame.fog.start = 6.0f;  // fog reached by the far copies, so positions matter per vertex
+    frame.fog.end = 30.0f;
+    fill(frame);
+    renderer.Draw(frame);
+    return renderer.ReadPixels();
+  };
+  const RgbaImage instanced = frameWith([&](RenderFrame& f) {
+    for (const Instance& c : copies) f.draws.push_back({box, c.model, c.tint});
+  });
+  const InstanceSetId set = renderer.AddInstanceSet(box, copies, 4.0f);
+  const RgbaImage baked = frameWith([&](RenderFrame& f) { f.batches.push_back({set, 0.0f, 0.0f}); });
+  frameWith([&](RenderFrame& f) { f.particles.push_back({box, {copies.begin(), copies.begin() + 2}}); });
+  const RgbaImage particles = frameWith([&](RenderFrame& f) { f.particles.push_back({box, copies}); });
+  frameWith([&](RenderFrame& f) { f.particles.push_back({box, copiesAt(-3.0f)}); });
+  const RgbaImage moved = frameWith([&](RenderFrame& f) { f.particles.push_back({box, copies}); });
+
+  const RgbaImage empty = frameWith([](RenderFrame&) {});
+  int covered = 0;
+  for (std::size_t i = 0; i < empty.pixels.size(); i += 4) covered += empty.pixels[i] != instanced.pixels[i];
+  ASSERT_GT(covered, size.x * size.y / 20) << "the copies really drew";
+  auto worst = [&](const RgbaImage& img) {
+    int w = 0;
+    for (std::size_t i = 0; i < img.pixels.size(); ++i) w = std::max(w, std::abs(img.pixels[i] - instanced.pixels[i]));
+    return w;
+  };
+  // Float sums in another order: a level of rounding at most, never a shape or a shade.
+  EXPECT_LE(worst(baked), 2) << "instance set";
+  EXPECT_LE(worst(particles), 2) << "particles after a frame with fewer copies";
+  EXPECT_LE(worst(moved), 2) << "particles after a frame of other copies";
+}
+
 TEST(ImageTest, CheckedAccessAndPngErrors) {
   RgbaImage img{2, 2, std::vector<std::uint8_t>(16, 9)};
   EXPECT_EQ(img.At(1, 1)[0], 9);
