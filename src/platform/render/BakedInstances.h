@@ -43,6 +43,10 @@ inline constexpr std::size_t kMaxBakedMeshVertices = 1024;
 // std::length_error when the copies would need indices past 32 bits.
 void BakeInstances(const MeshData& mesh, std::span<const Instance> instances, BakedMesh& out);
 
+// Adds the copies after what `out` already holds (another mesh's copies, say), their indices
+// moved on past its vertices. Same rules and errors as BakeInstances.
+void AppendInstances(const MeshData& mesh, std::span<const Instance> instances, BakedMesh& out);
+
 // Only the vertices, for a mesh whose copies were baked before with the same count (particles
 // that move every frame): the indices in `out` are left as they are.
 void BakeInstanceVertices(const MeshData& mesh, std::span<const Instance> instances, BakedMesh& out);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <stdexcept>
 
@@ -285,17 +286,44 @@ const Aabb& Renderer::MeshBounds(MeshId mesh) const { return MeshAt(mesh).Bounds
 
 InstanceSetId Renderer::AddInstanceSet(MeshId mesh, std::span<const Instance> instances,
                                        float cellSize) {
-  const Mesh& m = MeshAt(mesh);
-  InstanceSet set{mesh, {}};
-  const MeshData* bake = bakeable_[mesh - 1].get();
-  for (InstanceChunk& c : SplitIntoChunks(instances, m.Bounds(), cellSize)) {
-    Chunk chunk{c.bounds, static_cast<std::uint32_t>(c.instances.size()), nullptr, nullptr};
-    if (bake) {
-      BakeInstances(*bake, c.instances, bakeScratch_);
-      chunk.baked = std::make_unique<BakedBuffer>(bakeScratch_);
-    } else {
-      chunk.instanced = std::make_unique<InstanceBuffer>(m, c.instances);
+  const InstanceGroup group{mesh, instances};
+  return AddInstanceSet(std::span<const InstanceGroup>(&group, 1), cellSize);
+}
+
+InstanceSetId Renderer::AddInstanceSet(std::span<const InstanceGroup> groups, float cellSize) {
+  // Each group split into cells on its own, then the cells' parts gathered, in cell order.
+  struct Part {
+    MeshId mesh;
+    std::vector<Instance> instances;
+  };
+  struct Cell {
+    Aabb bounds;
+    std::vector<Part> parts;
+  };
+  std::map<std::pair<long, long>, Cell> cells;
+  for (const InstanceGroup& g : groups) {
+    const Mesh& m = MeshAt(g.mesh);
+    for (InstanceChunk& c : SplitIntoChunks(g.instances, m.Bounds(), cellSize)) {
+      auto [it, inserted] = cells.try_emplace({c.row, c.column});
+      if (inserted) it->second.bounds = c.bounds;
+      else it->second.bounds.Include(c.bounds);
+      it->second.parts.push_back(Part{g.mesh, std::move(c.instances)});
     }
+  }
+  InstanceSet set;
+  for (auto& [key, cell] : cells) {
+    Chunk chunk;
+    chunk.bounds = cell.bounds;
+    bakeScratch_.vertices.clear();
+    bakeScratch_.indices.clear();
+    for (const Part& part : cell.parts) {
+      const Mesh& m = MeshAt(part.mesh);
+      chunk.count += static_cast<std::uint32_t>(part.instances.size());
+      chunk.triangles += static_cast<long long>(m.IndexCount() / 3) * static_cast<long long>(part.instances.size());
+      if (const MeshData* bake = bakeable_[part.mesh - 1].get()) AppendInstances(*bake, part.instances, bakeScratch_);
+      else chunk.instanced.push_back(std::make_unique<InstanceBuffer>(m, part.instances));
+    }
+    if (!bakeScratch_.indices.empty()) chunk.baked = std::make_unique<BakedBuffer>(bakeScratch_);
     set.chunks.push_back(std::move(chunk));
   }
   // The scratch would otherwise keep the largest chunk's copy for the renderer's life.
@@ -304,9 +332,17 @@ InstanceSetId Renderer::AddInstanceSet(MeshId mesh, std::span<const Instance> in
   return static_cast<InstanceSetId>(sets_.size());
 }
 
-void Renderer::Chunk::Draw() const {
-  if (baked) baked->Draw();
-  else instanced->Draw();
+int Renderer::Chunk::Draw() const {
+  int calls = 0;
+  if (baked) {
+    baked->Draw();
+    ++calls;
+  }
+  for (const auto& buffer : instanced) {
+    buffer->Draw();
+    ++calls;
+  }
+  return calls;
 }
 
 void Renderer::SetWorldUniforms(const RenderFrame& frame, const glm::mat4& viewProj) {
@@ -584,32 +620,30 @@ void Renderer::Draw(const RenderFrame& frame) {
       nearest = std::min(nearest, drawDistance_[order_[end]]);
       ++end;
     }
-    work_.push_back(WorkItem{nearest, k, end, nullptr, 0});
+    work_.push_back(WorkItem{nearest, k, end, nullptr});
     k = end;
   }
   for (const InstanceBatchDraw& b : frame.batches) {
     if (b.set == 0 || b.set > sets_.size()) throw std::out_of_range("Renderer: unknown instance set");
     const InstanceSet& set = sets_[b.set - 1];
     const float maxDist = b.maxDistance > 0.0f ? b.maxDistance : frame.camera.farPlane;
-    const std::uint32_t tris = MeshAt(set.mesh).IndexCount() / 3;
     for (const Chunk& c : set.chunks) {
       const float dist = distanceTo(c.bounds);
       if (dist > maxDist || dist < b.minDistance || !frustum.Intersects(c.bounds)) {
         ++stats_.chunksCulled;
         continue;
       }
-      work_.push_back(WorkItem{dist, 0, 0, &c, tris});
+      work_.push_back(WorkItem{dist, 0, 0, &c});
     }
   }
   std::stable_sort(work_.begin(), work_.end(),
                    [](const WorkItem& a, const WorkItem& b) { return a.distance < b.distance; });
   for (const WorkItem& w : work_) {
     if (w.chunk) {
-      w.chunk->Draw();
+      stats_.drawCalls += w.chunk->Draw();
       ++stats_.chunksDrawn;
-      ++stats_.drawCalls;
       stats_.instancesDrawn += w.chunk->count;
-      stats_.triangles += static_cast<long long>(w.chunkTriangles) * w.chunk->count;
+      stats_.triangles += w.chunk->triangles;
       continue;
     }
     const MeshId mesh = frame.draws[order_[w.begin]].mesh;

@@ -48,6 +48,14 @@ class Renderer {
   // small mesh are baked each frame the same way.
   InstanceSetId AddInstanceSet(MeshId mesh, std::span<const Instance> instances,
                                float cellSize = 48.0f);
+  // Copies of several meshes drawn as one set (grass tufts of three shapes): each cell's copies
+  // of the small meshes are baked together into one buffer, so the cell is one call. A cell is
+  // culled by the bounds of all its copies, so the meshes should share one cut-off distance.
+  struct InstanceGroup {
+    MeshId mesh = 0;
+    std::span<const Instance> instances;
+  };
+  InstanceSetId AddInstanceSet(std::span<const InstanceGroup> groups, float cellSize = 48.0f);
   const Aabb& MeshBounds(MeshId mesh) const;
 
   void Draw(const RenderFrame& frame);
@@ -66,14 +74,15 @@ class Renderer {
   UiRenderer& Ui() { return *ui_; }
 
  private:
-  // A chunk of a set: its copies baked into one buffer when the mesh is small, else an
-  // instance stream.
+  // A cell of a set: the copies of its small meshes baked into one buffer, an instance stream
+  // for each bigger mesh.
   struct Chunk {
     Aabb bounds;
-    std::uint32_t count = 0;
+    std::uint32_t count = 0;    // copies
+    long long triangles = 0;    // over all copies
     std::unique_ptr<BakedBuffer> baked;
-    std::unique_ptr<InstanceBuffer> instanced;
-    void Draw() const;
+    std::vector<std::unique_ptr<InstanceBuffer>> instanced;
+    int Draw() const;           // the number of calls it took
   };
   // One particle batch's buffer, kept between frames while the slot's mesh stays the same.
   struct ParticleSlot {
@@ -83,7 +92,6 @@ class Renderer {
     std::unique_ptr<InstanceBuffer> instanced;
   };
   struct InstanceSet {
-    MeshId mesh;
     std::vector<Chunk> chunks;
   };
   const Mesh& MeshAt(MeshId id) const;
@@ -127,7 +135,6 @@ class Renderer {
     float distance;
     std::size_t begin, end;
     const Chunk* chunk;
-    std::uint32_t chunkTriangles;
   };
   std::vector<WorkItem> work_;
   std::vector<float> drawDistance_;

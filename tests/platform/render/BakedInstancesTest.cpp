@@ -81,6 +81,25 @@ TEST(BakedInstances, ABakeReplacesThePreviousOne) {
   EXPECT_TRUE(baked.indices.empty());
 }
 
+// A cell holding two meshes' copies: the second mesh's indices point past the first's vertices.
+TEST(BakedInstances, AppendedCopiesFollowWhatWasThere) {
+  const MeshData square = Square();
+  MeshData triangle;
+  triangle.vertices = {{{0, 0, 0}, {0, 0, 1}, {1, 1, 0}}, {{1, 0, 0}, {0, 0, 1}, {1, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 1, 0}}};
+  triangle.indices = {0, 1, 2};
+  const std::vector<Instance> copies = Placements();
+  BakedMesh both, alone;
+  BakeInstances(square, copies, both);
+  AppendInstances(triangle, std::span<const Instance>(copies).subspan(1), both);
+  BakeInstances(triangle, std::span<const Instance>(copies).subspan(1), alone);
+  const std::size_t before = square.vertices.size() * copies.size();
+  ASSERT_EQ(both.vertices.size(), before + alone.vertices.size());
+  ASSERT_EQ(both.indices.size(), square.indices.size() * copies.size() + alone.indices.size());
+  for (std::size_t i = 0; i < alone.indices.size(); ++i)
+    EXPECT_EQ(both.indices[square.indices.size() * copies.size() + i], alone.indices[i] + before) << i;
+  for (std::size_t i = 0; i < alone.vertices.size(); ++i) EXPECT_EQ(both.vertices[before + i].offset, alone.vertices[i].offset) << i;
+}
+
 // Moving copies (particles) re-bake only their vertices; the result must be a full bake's.
 TEST(BakedInstances, VerticesAloneMatchAFullBakeAndKeepTheIndices) {
   const MeshData mesh = Square();

@@ -225,6 +225,9 @@ TEST(RendererDisplayTest, BakedCopiesDrawAsInstancedCopiesDo) {
   MeshBuilder b;
   b.Box({1.0f, 2.0f, 0.6f}, {0.8f, 0.5f, 0.2f});
   const MeshId box = renderer.AddMesh(b.Build());
+  MeshBuilder slab;
+  slab.Box({2.5f, 0.3f, 1.5f}, {0.2f, 0.4f, 0.9f});
+  const MeshId flat = renderer.AddMesh(slab.Build());
   const glm::ivec2 size = window->DrawableSize();
   auto copiesAt = [](float dx) {
     std::vector<Instance> out;
@@ -239,6 +242,9 @@ TEST(RendererDisplayTest, BakedCopiesDrawAsInstancedCopiesDo) {
     return out;
   };
   const std::vector<Instance> copies = copiesAt(0.0f);
+  // A second shape in the same cells, as grass tufts of three shapes share them.
+  std::vector<Instance> slabs;
+  for (const Instance& c : copiesAt(0.8f)) slabs.push_back({glm::translate(c.model, {0.0f, 1.8f, 0.4f}), c.tint});
   auto frameWith = [&](auto&& fill) {
     RenderFrame frame;
     frame.camera.viewport = {0, 0, size.x, size.y};
@@ -251,13 +257,30 @@ TEST(RendererDisplayTest, BakedCopiesDrawAsInstancedCopiesDo) {
   };
   const RgbaImage instanced = frameWith([&](RenderFrame& f) {
     for (const Instance& c : copies) f.draws.push_back({box, c.model, c.tint});
+    for (const Instance& c : slabs) f.draws.push_back({flat, c.model, c.tint});
   });
-  const InstanceSetId set = renderer.AddInstanceSet(box, copies, 4.0f);
+  const Renderer::InstanceGroup groups[] = {{box, copies}, {flat, slabs}};
+  const InstanceSetId set = renderer.AddInstanceSet(groups, 4.0f);
   const RgbaImage baked = frameWith([&](RenderFrame& f) { f.batches.push_back({set, 0.0f, 0.0f}); });
-  frameWith([&](RenderFrame& f) { f.particles.push_back({box, {copies.begin(), copies.begin() + 2}}); });
-  const RgbaImage particles = frameWith([&](RenderFrame& f) { f.particles.push_back({box, copies}); });
-  frameWith([&](RenderFrame& f) { f.particles.push_back({box, copiesAt(-3.0f)}); });
-  const RgbaImage moved = frameWith([&](RenderFrame& f) { f.particles.push_back({box, copies}); });
+  const int sky = 2;  // the dome and the sun
+  EXPECT_EQ(renderer.LastStats().drawCalls, renderer.LastStats().chunksDrawn + sky) << "one call a cell, not one a shape";
+  const std::vector<Instance> two(copies.begin(), copies.begin() + 2);
+  frameWith([&](RenderFrame& f) {
+    f.particles.push_back({box, two});
+    f.particles.push_back({flat, two});
+  });
+  const RgbaImage particles = frameWith([&](RenderFrame& f) {
+    f.particles.push_back({box, copies});
+    f.particles.push_back({flat, slabs});
+  });
+  frameWith([&](RenderFrame& f) {
+    f.particles.push_back({box, copiesAt(-3.0f)});
+    f.particles.push_back({flat, slabs});
+  });
+  const RgbaImage moved = frameWith([&](RenderFrame& f) {
+    f.particles.push_back({box, copies});
+    f.particles.push_back({flat, slabs});
+  });
 
   const RgbaImage empty = frameWith([](RenderFrame&) {});
   int covered = 0;
