@@ -21,6 +21,9 @@
 namespace bw::render {
 namespace {
 
+// Single draws of meshes up to this many indices are baked together into one call a frame.
+constexpr std::uint32_t kMergedDrawIndices = 384;
+
 constexpr const char* kWorldVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -612,6 +615,8 @@ void Renderer::Draw(const RenderFrame& frame) {
     return frame.draws[a].mesh < frame.draws[b].mesh;
   });
   work_.clear();
+  mergedRanges_.clear();
+  float mergedNearest = 0.0f;
   for (std::size_t k = 0; k < order_.size();) {
     const MeshId mesh = frame.draws[order_[k]].mesh;
     std::size_t end = k + 1;
@@ -620,9 +625,17 @@ void Renderer::Draw(const RenderFrame& frame) {
       nearest = std::min(nearest, drawDistance_[order_[end]]);
       ++end;
     }
-    work_.push_back(WorkItem{nearest, k, end, nullptr});
+    // Small meshes (far terrain tiles, props) cost a software rasteriser more per call than per
+    // triangle: they are baked together into one call, drawn when the nearest of them is due.
+    if (bakeable_[mesh - 1] && MeshAt(mesh).IndexCount() <= kMergedDrawIndices) {
+      mergedNearest = mergedRanges_.empty() ? nearest : std::min(mergedNearest, nearest);
+      mergedRanges_.emplace_back(k, end);
+    } else {
+      work_.push_back(WorkItem{nearest, k, end, nullptr});
+    }
     k = end;
   }
+  if (!mergedRanges_.empty()) work_.push_back(WorkItem{mergedNearest, 0, 0, nullptr, true});
   for (const InstanceBatchDraw& b : frame.batches) {
     if (b.set == 0 || b.set > sets_.size()) throw std::out_of_range("Renderer: unknown instance set");
     const InstanceSet& set = sets_[b.set - 1];
@@ -639,6 +652,23 @@ void Renderer::Draw(const RenderFrame& frame) {
   std::stable_sort(work_.begin(), work_.end(),
                    [](const WorkItem& a, const WorkItem& b) { return a.distance < b.distance; });
   for (const WorkItem& w : work_) {
+    if (w.merged) {
+      bakeScratch_.vertices.clear();
+      bakeScratch_.indices.clear();
+      for (const auto& [begin, end] : mergedRanges_) {
+        const MeshId mesh = frame.draws[order_[begin]].mesh;
+        scratch_.clear();
+        for (std::size_t i = begin; i < end; ++i) scratch_.push_back(Instance{frame.draws[order_[i]].model, frame.draws[order_[i]].tint});
+        AppendInstances(*bakeable_[mesh - 1], scratch_, bakeScratch_);
+        stats_.instancesDrawn += static_cast<long long>(scratch_.size());
+      }
+      if (!mergedBuffer_) mergedBuffer_ = std::make_unique<BakedBuffer>(bakeScratch_, true);
+      else mergedBuffer_->Update(bakeScratch_, true);
+      mergedBuffer_->Draw();
+      ++stats_.drawCalls;
+      stats_.triangles += static_cast<long long>(bakeScratch_.indices.size() / 3);
+      continue;
+    }
     if (w.chunk) {
       stats_.drawCalls += w.chunk->Draw();
       ++stats_.chunksDrawn;

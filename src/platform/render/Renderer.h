@@ -116,6 +116,9 @@ class Renderer {
   std::vector<std::unique_ptr<MeshData>> bakeable_;
   BakedMesh bakeScratch_;
   std::vector<ParticleSlot> particles_;
+  // Groups of order_ (begin, end) whose mesh is small: baked into one call each frame.
+  std::vector<std::pair<std::size_t, std::size_t>> mergedRanges_;
+  std::unique_ptr<BakedBuffer> mergedBuffer_;
   std::unique_ptr<ShaderProgram> world_;
   std::unique_ptr<ShaderProgram> sky_;
   std::unique_ptr<ShaderProgram> shadow_;
@@ -135,6 +138,7 @@ class Renderer {
     float distance;
     std::size_t begin, end;
     const Chunk* chunk;
+    bool merged = false;  // the frame's small single draws, baked together (mergedRanges_)
   };
   std::vector<WorkItem> work_;
   std::vector<float> drawDistance_;

@@ -222,11 +222,15 @@ TEST(RendererDisplayTest, BakedCopiesDrawAsInstancedCopiesDo) {
   const std::unique_ptr<Window> window = OpenTestWindow(whyNot);
   if (!window) GTEST_SKIP() << whyNot;
   Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  // Meshes with too many indices for the frame's merged small draws, so the reference frame's
+  // groups really are drawn instanced.
   MeshBuilder b;
-  b.Box({1.0f, 2.0f, 0.6f}, {0.8f, 0.5f, 0.2f});
-  const MeshId box = renderer.AddMesh(b.Build());
+  b.Ellipsoid({0.5f, 1.0f, 0.3f}, 12, 8, {0.8f, 0.5f, 0.2f});
+  const MeshData boxData = b.Build();
+  ASSERT_GT(boxData.indices.size(), 400u);
+  const MeshId box = renderer.AddMesh(boxData);
   MeshBuilder slab;
-  slab.Box({2.5f, 0.3f, 1.5f}, {0.2f, 0.4f, 0.9f});
+  slab.Ellipsoid({1.2f, 0.15f, 0.7f}, 12, 8, {0.2f, 0.4f, 0.9f});
   const MeshId flat = renderer.AddMesh(slab.Build());
   const glm::ivec2 size = window->DrawableSize();
   auto copiesAt = [](float dx) {
@@ -295,6 +299,55 @@ TEST(RendererDisplayTest, BakedCopiesDrawAsInstancedCopiesDo) {
   EXPECT_LE(worst(baked), 2) << "instance set";
   EXPECT_LE(worst(particles), 2) << "particles after a frame with fewer copies";
   EXPECT_LE(worst(moved), 2) << "particles after a frame of other copies";
+}
+
+// Single draws of small meshes (far terrain tiles, props) are baked together into one call a
+// frame; they must land as the same boxes drawn as one big mesh would.
+TEST(RendererDisplayTest, SmallSingleDrawsMergedIntoOneCallDrawTheSame) {
+  std::string whyNot;
+  const std::unique_ptr<Window> window = OpenTestWindow(whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  const glm::ivec2 size = window->DrawableSize();
+  MeshBuilder one;
+  one.Box({0.8f, 0.8f, 0.8f}, {0.3f, 0.7f, 0.4f});
+  const MeshData boxData = one.Build();
+  const MeshId small = renderer.AddMesh(boxData);
+  MeshBuilder other;
+  other.Box({0.4f, 1.2f, 0.4f}, {0.9f, 0.3f, 0.3f});
+  const MeshData postData = other.Build();
+  const MeshId post = renderer.AddMesh(postData);
+  MeshBuilder all;
+  std::vector<MeshDraw> draws;
+  for (int i = 0; i < 14; ++i) {
+    const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), {static_cast<float>(i % 7) - 3.0f, static_cast<float>(i / 7) * 1.5f - 1.0f, -6.0f - 0.5f * static_cast<float>(i % 3)}),
+                                    0.4f * static_cast<float>(i), glm::vec3(0.3f, 1.0f, 0.2f));
+    const bool isPost = i % 3 == 0;
+    draws.push_back({isPost ? post : small, m, glm::vec4(1.0f)});
+    all.Merge(isPost ? postData : boxData, m);
+  }
+  const MeshData allData = all.Build();
+  ASSERT_GT(allData.indices.size(), 400u) << "the whole is drawn as one plain draw";
+  const MeshId whole = renderer.AddMesh(allData);
+  auto frameWith = [&](const std::vector<MeshDraw>& d) {
+    RenderFrame frame;
+    frame.camera.viewport = {0, 0, size.x, size.y};
+    frame.light.direction = glm::normalize(glm::vec3(-0.4f, -1.0f, -0.3f));
+    frame.draws = d;
+    renderer.Draw(frame);
+    return renderer.ReadPixels();
+  };
+  const RgbaImage reference = frameWith({{whole, glm::mat4(1.0f), glm::vec4(1.0f)}});
+  const RgbaImage merged = frameWith(draws);
+  EXPECT_EQ(renderer.LastStats().drawCalls, 1 + 2) << "one call for the fourteen, and the sky's two";
+  const RgbaImage empty = frameWith({});
+  int covered = 0, worst = 0;
+  for (std::size_t i = 0; i < reference.pixels.size(); ++i) {
+    covered += i % 4 == 0 && empty.pixels[i] != reference.pixels[i];
+    worst = std::max(worst, std::abs(reference.pixels[i] - merged.pixels[i]));
+  }
+  ASSERT_GT(covered, size.x * size.y / 20) << "the boxes really drew";
+  EXPECT_LE(worst, 2);
 }
 
 TEST(ImageTest, CheckedAccessAndPngErrors) {
