@@ -1,7 +1,8 @@
 // Render module CPU costs: the work done per frame (culling, animal poses, text layout) and the
 // one-off work of building a level's meshes. Targets on this desktop class of core, leaving room
 // for a phone: culling 5,000 single boxes under 0.5 ms (frames cull chunks, a few hundred of
-// them), 30 animal poses under 0.05 ms, a HUD's text under 0.05 ms, a level's terrain under 10 ms.
+// them), 30 animal poses under 0.05 ms, a HUD's text under 0.05 ms, a level's terrain under 10 ms,
+// a frame's snow (700 flakes) baked into one draw under 0.1 ms.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/physics/Heightfield.h"
+#include "platform/render/BakedInstances.h"
 #include "platform/render/CameraMath.h"
 #include "platform/render/Font.h"
 #include "platform/render/Frustum.h"
@@ -19,6 +21,7 @@
 #include "platform/render/models/TerrainModel.h"
 #include "platform/render/TestAssets.h"
 #include "platform/render/models/TreeModels.h"
+#include "platform/render/models/WeatherParticles.h"
 
 namespace {
 
@@ -52,6 +55,19 @@ void BM_SplitForestIntoChunks(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(SplitIntoChunks(forest, Aabb{{-2, 0, -2}, {2, 8, 2}}, 40.0f));
 }
 BENCHMARK(BM_SplitForestIntoChunks);
+
+// Falling snow moves every frame, so its copies are baked again each frame (vertices only).
+void BM_BakeAFrameOfSnow(benchmark::State& state) {
+  const MeshData flake = models::BuildSnowflakeMesh();
+  std::vector<Instance> flakes = Forest(700);
+  BakedMesh baked;
+  BakeInstances(flake, flakes, baked);
+  for (auto _ : state) {
+    BakeInstanceVertices(flake, flakes, baked);
+    benchmark::DoNotOptimize(baked.vertices.data());
+  }
+}
+BENCHMARK(BM_BakeAFrameOfSnow);
 
 void BM_ThirtyAnimalPoses(benchmark::State& state) {
   // Pose and skin thirty animals at the middle level of detail, as a busy frame would.

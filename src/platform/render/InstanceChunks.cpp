@@ -20,6 +20,8 @@ std::vector<InstanceChunk> SplitIntoChunks(std::span<const Instance> instances,
     const Aabb box = TransformAabb(meshBounds, inst.model);
     if (inserted) {
       it->second.bounds = box;
+      it->second.row = key.first;
+      it->second.column = key.second;
     } else {
       it->second.bounds.Include(box);
     }

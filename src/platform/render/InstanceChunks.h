@@ -13,6 +13,7 @@ namespace bw::render {
 struct InstanceChunk {
   Aabb bounds;  // world bounds of every instance in the chunk (mesh bounds transformed)
   std::vector<Instance> instances;
+  long row = 0, column = 0;  // the cell: floor(z / cellSize), floor(x / cellSize)
 };
 
 // Groups instances by the XZ cell of their translation. `cellSize` must be positive. Chunks come

@@ -116,4 +116,54 @@ void InstanceBuffer::Draw() const {
                           nullptr, static_cast<GLsizei>(count_));
 }
 
+BakedBuffer::BakedBuffer(const BakedMesh& baked, bool moving) : moving_(moving) {
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  auto attribute = [](unsigned slot, int size, std::size_t offset) {
+    glEnableVertexAttribArray(slot);
+    glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, sizeof(BakedVertex), reinterpret_cast<void*>(offset));
+  };
+  attribute(kAttrPosition, 3, offsetof(BakedVertex, offset));
+  attribute(kAttrNormal, 3, offsetof(BakedVertex, normal));
+  attribute(kAttrColour, 3, offsetof(BakedVertex, colour));
+  // Three components: the fourth of an array attribute reads as 1, the matrix's corner.
+  attribute(kAttrModel + 3, 3, offsetof(BakedVertex, origin));
+  attribute(kAttrTint, 4, offsetof(BakedVertex, tint));
+  Update(baked, true);
+  glBindVertexArray(0);
+}
+
+BakedBuffer::~BakedBuffer() {
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteBuffers(1, &ibo_);
+}
+
+void BakedBuffer::Update(const BakedMesh& baked, bool indicesToo) {
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  // A fresh store each time, as for Mesh::Update: the driver may still be drawing the old one.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(baked.vertices.size() * sizeof(BakedVertex)),
+               baked.vertices.data(), moving_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  if (indicesToo) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(baked.indices.size() * sizeof(std::uint32_t)),
+                 baked.indices.data(), GL_STATIC_DRAW);
+    indexCount_ = static_cast<std::uint32_t>(baked.indices.size());
+  }
+  glBindVertexArray(0);
+}
+
+void BakedBuffer::Draw() const {
+  if (indexCount_ == 0) return;
+  glVertexAttrib4f(kAttrModel + 0, 1.0f, 0.0f, 0.0f, 0.0f);
+  glVertexAttrib4f(kAttrModel + 1, 0.0f, 1.0f, 0.0f, 0.0f);
+  glVertexAttrib4f(kAttrModel + 2, 0.0f, 0.0f, 1.0f, 0.0f);
+  glBindVertexArray(vao_);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount_), GL_UNSIGNED_INT, nullptr);
+}
+
 }  // namespace bw::render

@@ -1,11 +1,13 @@
-// Mesh: a MeshData uploaded to the GPU (one VAO, one interleaved VBO, one index buffer), and
+// Mesh: a MeshData uploaded to the GPU (one VAO, one interleaved VBO, one index buffer);
 // InstanceBuffer, a per-instance model matrix + tint stream bound beside a mesh for instanced
-// draws. Both need a current GL context and own their GL objects.
+// draws; and BakedBuffer, copies of a mesh baked into one vertex list (BakedInstances) drawn
+// with one plain call. All need a current GL context and own their GL objects.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "platform/render/BakedInstances.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/RenderFrame.h"
 
@@ -57,6 +59,28 @@ class InstanceBuffer {
  private:
   unsigned vao_ = 0, buffer_ = 0;
   std::uint32_t indexCount_ = 0, count_ = 0, capacity_ = 0;
+};
+
+// Copies of a mesh baked on the CPU. Its VAO feeds the world shaders' position, normal and
+// colour, the matrix's last column from `origin` and the tint per vertex; Draw sets the other
+// three columns to identity as constant attributes.
+class BakedBuffer {
+ public:
+  // `moving` marks copies re-baked every frame (particles), for the driver's placement.
+  explicit BakedBuffer(const BakedMesh& baked, bool moving = false);
+  BakedBuffer(const BakedBuffer&) = delete;
+  BakedBuffer& operator=(const BakedBuffer&) = delete;
+  ~BakedBuffer();
+
+  // Replaces the vertices (and the indices when `indicesToo`), for copies that move each frame.
+  void Update(const BakedMesh& baked, bool indicesToo);
+  void Draw() const;
+  std::uint32_t IndexCount() const { return indexCount_; }
+
+ private:
+  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+  std::uint32_t indexCount_ = 0;
+  bool moving_ = false;
 };
 
 }  // namespace bw::render

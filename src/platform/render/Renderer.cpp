@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <stdexcept>
 
@@ -19,6 +20,9 @@
 
 namespace bw::render {
 namespace {
+
+// Single draws of meshes up to this many indices are baked together into one call a frame.
+constexpr std::uint32_t kMergedDrawIndices = 384;
 
 constexpr const char* kWorldVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -258,12 +262,22 @@ Renderer::~Renderer() {
 
 MeshId Renderer::AddMesh(const MeshData& mesh) {
   meshes_.push_back(std::make_unique<Mesh>(mesh));
+  bakeable_.push_back(mesh.vertices.size() <= kMaxBakedMeshVertices ? std::make_unique<MeshData>(mesh) : nullptr);
   return static_cast<MeshId>(meshes_.size());
 }
 
 void Renderer::UpdateMesh(MeshId id, const MeshData& data, bool indicesToo) {
   if (id == 0 || id > meshes_.size()) throw std::out_of_range("Renderer: unknown mesh id");
   meshes_[id - 1]->Update(data, indicesToo);
+  // The CPU copy follows, so later bakes of this mesh copy what the GPU mesh now holds.
+  std::unique_ptr<MeshData>& copy = bakeable_[id - 1];
+  if (!copy) return;
+  if (data.vertices.size() > kMaxBakedMeshVertices || (!indicesToo && data.vertices.size() != copy->vertices.size())) {
+    copy.reset();
+    return;
+  }
+  copy->vertices = data.vertices;
+  if (indicesToo) copy->indices = data.indices;
 }
 
 const Mesh& Renderer::MeshAt(MeshId id) const {
@@ -275,13 +289,63 @@ const Aabb& Renderer::MeshBounds(MeshId mesh) const { return MeshAt(mesh).Bounds
 
 InstanceSetId Renderer::AddInstanceSet(MeshId mesh, std::span<const Instance> instances,
                                        float cellSize) {
-  const Mesh& m = MeshAt(mesh);
-  InstanceSet set{mesh, {}};
-  for (InstanceChunk& c : SplitIntoChunks(instances, m.Bounds(), cellSize)) {
-    set.chunks.push_back(Chunk{c.bounds, std::make_unique<InstanceBuffer>(m, c.instances)});
+  const InstanceGroup group{mesh, instances};
+  return AddInstanceSet(std::span<const InstanceGroup>(&group, 1), cellSize);
+}
+
+InstanceSetId Renderer::AddInstanceSet(std::span<const InstanceGroup> groups, float cellSize) {
+  // Each group split into cells on its own, then the cells' parts gathered, in cell order.
+  struct Part {
+    MeshId mesh;
+    std::vector<Instance> instances;
+  };
+  struct Cell {
+    Aabb bounds;
+    std::vector<Part> parts;
+  };
+  std::map<std::pair<long, long>, Cell> cells;
+  for (const InstanceGroup& g : groups) {
+    const Mesh& m = MeshAt(g.mesh);
+    for (InstanceChunk& c : SplitIntoChunks(g.instances, m.Bounds(), cellSize)) {
+      auto [it, inserted] = cells.try_emplace({c.row, c.column});
+      if (inserted) it->second.bounds = c.bounds;
+      else it->second.bounds.Include(c.bounds);
+      it->second.parts.push_back(Part{g.mesh, std::move(c.instances)});
+    }
   }
+  InstanceSet set;
+  for (auto& [key, cell] : cells) {
+    Chunk chunk;
+    chunk.bounds = cell.bounds;
+    bakeScratch_.vertices.clear();
+    bakeScratch_.indices.clear();
+    for (const Part& part : cell.parts) {
+      const Mesh& m = MeshAt(part.mesh);
+      chunk.count += static_cast<std::uint32_t>(part.instances.size());
+      chunk.triangles += static_cast<long long>(m.IndexCount() / 3) * static_cast<long long>(part.instances.size());
+      if (const MeshData* bake = bakeable_[part.mesh - 1].get()) AppendInstances(*bake, part.instances, bakeScratch_);
+      else chunk.instanced.push_back(std::make_unique<InstanceBuffer>(m, part.instances));
+    }
+    if (!bakeScratch_.indices.empty()) chunk.baked = std::make_unique<BakedBuffer>(bakeScratch_);
+    set.chunks.push_back(std::move(chunk));
+  }
+  // The scratch would otherwise keep the largest chunk's copy for the renderer's life.
+  bakeScratch_ = BakedMesh{};
   sets_.push_back(std::move(set));
   return static_cast<InstanceSetId>(sets_.size());
+}
+
+int Renderer::Chunk::Draw() const {
+  int calls = 0;
+  if (baked) {
+    baked->Draw();
+    ++calls;
+  }
+  for (const auto& buffer : instanced) {
+    buffer->Draw();
+    ++calls;
+  }
+  return calls;
 }
 
 void Renderer::SetWorldUniforms(const RenderFrame& frame, const glm::mat4& viewProj) {
@@ -551,6 +615,8 @@ void Renderer::Draw(const RenderFrame& frame) {
     return frame.draws[a].mesh < frame.draws[b].mesh;
   });
   work_.clear();
+  mergedRanges_.clear();
+  float mergedNearest = 0.0f;
   for (std::size_t k = 0; k < order_.size();) {
     const MeshId mesh = frame.draws[order_[k]].mesh;
     std::size_t end = k + 1;
@@ -559,32 +625,55 @@ void Renderer::Draw(const RenderFrame& frame) {
       nearest = std::min(nearest, drawDistance_[order_[end]]);
       ++end;
     }
-    work_.push_back(WorkItem{nearest, k, end, nullptr, 0});
+    // Small meshes (far terrain tiles, props) cost a software rasteriser more per call than per
+    // triangle: they are baked together into one call, drawn when the nearest of them is due.
+    if (bakeable_[mesh - 1] && MeshAt(mesh).IndexCount() <= kMergedDrawIndices) {
+      mergedNearest = mergedRanges_.empty() ? nearest : std::min(mergedNearest, nearest);
+      mergedRanges_.emplace_back(k, end);
+    } else {
+      work_.push_back(WorkItem{nearest, k, end, nullptr});
+    }
     k = end;
   }
+  if (!mergedRanges_.empty()) work_.push_back(WorkItem{mergedNearest, 0, 0, nullptr, true});
   for (const InstanceBatchDraw& b : frame.batches) {
     if (b.set == 0 || b.set > sets_.size()) throw std::out_of_range("Renderer: unknown instance set");
     const InstanceSet& set = sets_[b.set - 1];
     const float maxDist = b.maxDistance > 0.0f ? b.maxDistance : frame.camera.farPlane;
-    const std::uint32_t tris = MeshAt(set.mesh).IndexCount() / 3;
     for (const Chunk& c : set.chunks) {
       const float dist = distanceTo(c.bounds);
       if (dist > maxDist || dist < b.minDistance || !frustum.Intersects(c.bounds)) {
         ++stats_.chunksCulled;
         continue;
       }
-      work_.push_back(WorkItem{dist, 0, 0, c.buffer.get(), tris});
+      work_.push_back(WorkItem{dist, 0, 0, &c});
     }
   }
   std::stable_sort(work_.begin(), work_.end(),
                    [](const WorkItem& a, const WorkItem& b) { return a.distance < b.distance; });
   for (const WorkItem& w : work_) {
-    if (w.chunk) {
-      w.chunk->Draw();
-      ++stats_.chunksDrawn;
+    if (w.merged) {
+      bakeScratch_.vertices.clear();
+      bakeScratch_.indices.clear();
+      for (const auto& [begin, end] : mergedRanges_) {
+        const MeshId mesh = frame.draws[order_[begin]].mesh;
+        scratch_.clear();
+        for (std::size_t i = begin; i < end; ++i) scratch_.push_back(Instance{frame.draws[order_[i]].model, frame.draws[order_[i]].tint});
+        AppendInstances(*bakeable_[mesh - 1], scratch_, bakeScratch_);
+        stats_.instancesDrawn += static_cast<long long>(scratch_.size());
+      }
+      if (!mergedBuffer_) mergedBuffer_ = std::make_unique<BakedBuffer>(bakeScratch_, true);
+      else mergedBuffer_->Update(bakeScratch_, true);
+      mergedBuffer_->Draw();
       ++stats_.drawCalls;
-      stats_.instancesDrawn += w.chunk->Count();
-      stats_.triangles += static_cast<long long>(w.chunkTriangles) * w.chunk->Count();
+      stats_.triangles += static_cast<long long>(bakeScratch_.indices.size() / 3);
+      continue;
+    }
+    if (w.chunk) {
+      stats_.drawCalls += w.chunk->Draw();
+      ++stats_.chunksDrawn;
+      stats_.instancesDrawn += w.chunk->count;
+      stats_.triangles += w.chunk->triangles;
       continue;
     }
     const MeshId mesh = frame.draws[order_[w.begin]].mesh;
@@ -611,20 +700,31 @@ void Renderer::Draw(const RenderFrame& frame) {
   DrawShadows(frame, viewProj);
   // Particles and blended draws share the world shader.
   SetWorldUniforms(frame, viewProj);
-  while (particleBuffers_.size() < frame.particles.size()) particleBuffers_.push_back(nullptr);
+  if (particles_.size() < frame.particles.size()) particles_.resize(frame.particles.size());
   for (std::size_t i = 0; i < frame.particles.size(); ++i) {
     const ParticleBatch& p = frame.particles[i];
     if (p.instances.empty()) continue;
     const Mesh& mesh = MeshAt(p.mesh);
-    // A buffer is tied to one mesh's VAO; rebuild it when the slot's mesh changes.
-    if (!particleBuffers_[i] || particleMeshes_.size() <= i || particleMeshes_[i] != p.mesh) {
-      particleBuffers_[i] = std::make_unique<InstanceBuffer>(mesh, p.instances);
-      particleMeshes_.resize(std::max(particleMeshes_.size(), i + 1), 0);
-      particleMeshes_[i] = p.mesh;
+    ParticleSlot& slot = particles_[i];
+    // A slot's buffer is made for one mesh; it is made again when the slot's mesh changes.
+    const bool sameMesh = slot.mesh == p.mesh;
+    if (const MeshData* bake = bakeable_[p.mesh - 1].get()) {
+      slot.instanced.reset();
+      // Same mesh, same count: the copies' indices are the ones already uploaded.
+      const bool sameIndices = sameMesh && slot.baked && slot.count == p.instances.size();
+      if (sameIndices) BakeInstanceVertices(*bake, p.instances, bakeScratch_);
+      else BakeInstances(*bake, p.instances, bakeScratch_);
+      if (!slot.baked) slot.baked = std::make_unique<BakedBuffer>(bakeScratch_, true);
+      else slot.baked->Update(bakeScratch_, !sameIndices);
+      slot.baked->Draw();
     } else {
-      particleBuffers_[i]->Update(p.instances);
+      slot.baked.reset();
+      if (!sameMesh || !slot.instanced) slot.instanced = std::make_unique<InstanceBuffer>(mesh, p.instances);
+      else slot.instanced->Update(p.instances);
+      slot.instanced->Draw();
     }
-    particleBuffers_[i]->Draw();
+    slot.mesh = p.mesh;
+    slot.count = p.instances.size();
     ++stats_.drawCalls;
     stats_.instancesDrawn += p.instances.size();
     stats_.triangles += static_cast<long long>(mesh.IndexCount() / 3) * p.instances.size();

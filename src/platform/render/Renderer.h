@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/BakedInstances.h"
 #include "platform/render/Image.h"
 #include "platform/render/InstanceChunks.h"
 #include "platform/render/Mesh.h"
@@ -40,10 +41,21 @@ class Renderer {
   // Mesh ids start at 1; 0 is never a valid mesh.
   MeshId AddMesh(const MeshData& mesh);
   // Replaces a mesh's vertices (and its indices when `indicesToo`), for meshes posed each frame.
+  // Instance sets added before keep the copies they were baked with.
   void UpdateMesh(MeshId mesh, const MeshData& data, bool indicesToo);
-  // Splits the instances into `cellSize` ground chunks and uploads each once.
+  // Splits the instances into `cellSize` ground chunks and uploads each once. A chunk of a small
+  // mesh is baked into one buffer drawn with one plain call (BakedInstances); particles of a
+  // small mesh are baked each frame the same way.
   InstanceSetId AddInstanceSet(MeshId mesh, std::span<const Instance> instances,
                                float cellSize = 48.0f);
+  // Copies of several meshes drawn as one set (grass tufts of three shapes): each cell's copies
+  // of the small meshes are baked together into one buffer, so the cell is one call. A cell is
+  // culled by the bounds of all its copies, so the meshes should share one cut-off distance.
+  struct InstanceGroup {
+    MeshId mesh = 0;
+    std::span<const Instance> instances;
+  };
+  InstanceSetId AddInstanceSet(std::span<const InstanceGroup> groups, float cellSize = 48.0f);
   const Aabb& MeshBounds(MeshId mesh) const;
 
   void Draw(const RenderFrame& frame);
@@ -62,12 +74,24 @@ class Renderer {
   UiRenderer& Ui() { return *ui_; }
 
  private:
+  // A cell of a set: the copies of its small meshes baked into one buffer, an instance stream
+  // for each bigger mesh.
   struct Chunk {
     Aabb bounds;
-    std::unique_ptr<InstanceBuffer> buffer;
+    std::uint32_t count = 0;    // copies
+    long long triangles = 0;    // over all copies
+    std::unique_ptr<BakedBuffer> baked;
+    std::vector<std::unique_ptr<InstanceBuffer>> instanced;
+    int Draw() const;           // the number of calls it took
+  };
+  // One particle batch's buffer, kept between frames while the slot's mesh stays the same.
+  struct ParticleSlot {
+    MeshId mesh = 0;
+    std::size_t count = 0;
+    std::unique_ptr<BakedBuffer> baked;
+    std::unique_ptr<InstanceBuffer> instanced;
   };
   struct InstanceSet {
-    MeshId mesh;
     std::vector<Chunk> chunks;
   };
   const Mesh& MeshAt(MeshId id) const;
@@ -88,8 +112,13 @@ class Renderer {
 
   std::vector<std::unique_ptr<Mesh>> meshes_;
   std::vector<InstanceSet> sets_;
-  std::vector<std::unique_ptr<InstanceBuffer>> particleBuffers_;
-  std::vector<MeshId> particleMeshes_;
+  // CPU copies of the meshes small enough to bake (kMaxBakedMeshVertices); null for the rest.
+  std::vector<std::unique_ptr<MeshData>> bakeable_;
+  BakedMesh bakeScratch_;
+  std::vector<ParticleSlot> particles_;
+  // Groups of order_ (begin, end) whose mesh is small: baked into one call each frame.
+  std::vector<std::pair<std::size_t, std::size_t>> mergedRanges_;
+  std::unique_ptr<BakedBuffer> mergedBuffer_;
   std::unique_ptr<ShaderProgram> world_;
   std::unique_ptr<ShaderProgram> sky_;
   std::unique_ptr<ShaderProgram> shadow_;
@@ -108,8 +137,8 @@ class Renderer {
   struct WorkItem {
     float distance;
     std::size_t begin, end;
-    const InstanceBuffer* chunk;
-    std::uint32_t chunkTriangles;
+    const Chunk* chunk;
+    bool merged = false;  // the frame's small single draws, baked together (mergedRanges_)
   };
   std::vector<WorkItem> work_;
   std::vector<float> drawDistance_;

@@ -3,6 +3,7 @@
 #include "platform/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -488,8 +489,15 @@ void SceneRenderer::AddInstancedSets(Engine& engine, const std::vector<Instanced
       InstancedSets made;
       const ScatterRecipe* recipe = FindScatterRecipe(s->model);
       if (!recipe) engine.log().Write("render: unknown scattered model '" + s->model + "' on " + s->gameObject().name());
+      // Grass shrinks each tuft away by its own distance before its cell is cut off, so a cell
+      // may hold all three shapes in one call: a tuft too far to show is drawn at no size.
+      // Trees switch to far shapes by their cell's distance; their shapes keep their own cells,
+      // so the near and far cells of a shape meet where they did.
+      const bool oneCall = s->model == "grass";
+      std::array<std::vector<Instance>, 3> kept;
+      std::vector<Renderer::InstanceGroup> grass;
       for (int v = 0; recipe && v < 3; ++v) {
-        std::vector<Instance> inst;
+        std::vector<Instance>& inst = kept[static_cast<std::size_t>(v)];
         for (const ModelInstance& p : s->instances()) {
           if (p.variant != v) continue;
           if (s->model == "grass" && underwater(p.position)) continue;
@@ -502,7 +510,9 @@ void SceneRenderer::AddInstancedSets(Engine& engine, const std::vector<Instanced
         const int meshSeed = s->seed * 7 + v + 1;
         const MeshId nearMesh = MeshFor(recipe->near[vi], meshSeed);
         if (nearMesh == 0) continue;
-        if (recipe->far[vi] != kNoModel) {
+        if (oneCall && recipe->far[vi] == kNoModel) {
+          grass.push_back({nearMesh, inst});
+        } else if (recipe->far[vi] != kNoModel) {
           made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
           made.batches.push_back(
               {renderer_.AddInstanceSet(MeshFor(recipe->far[vi], meshSeed), inst, recipe->farChunk), 0.0f, recipe->nearUntil});
@@ -510,6 +520,7 @@ void SceneRenderer::AddInstancedSets(Engine& engine, const std::vector<Instanced
           made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
         }
       }
+      if (!grass.empty()) made.batches.push_back({renderer_.AddInstanceSet(grass, recipe->nearChunk), recipe->nearUntil, 0.0f});
       it = instanced_.emplace(key, std::move(made)).first;
     }
     frame.batches.insert(frame.batches.end(), it->second.batches.begin(), it->second.batches.end());

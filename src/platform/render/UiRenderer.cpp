@@ -233,12 +233,14 @@ unsigned UiRenderer::AtlasTexture(bool bold, const GlyphAtlas& atlas) {
 void UiRenderer::Push(int mode, unsigned texture, std::size_t firstVertex) {
   const std::size_t count = vertices_.size() - firstVertex;
   if (count == 0) return;
-  if (!batches_.empty() && batches_.back().mode == mode && batches_.back().texture == texture &&
-      batches_.back().first + batches_.back().count == firstVertex) {
-    batches_.back().count += count;
-  } else {
-    batches_.push_back(Batch{mode, texture, firstVertex, count});
+  UiBox box{vertices_[firstVertex].x, vertices_[firstVertex].y, vertices_[firstVertex].x, vertices_[firstVertex].y};
+  for (std::size_t i = firstVertex + 1; i < vertices_.size(); ++i) {
+    box.x0 = std::min(box.x0, vertices_[i].x);
+    box.y0 = std::min(box.y0, vertices_[i].y);
+    box.x1 = std::max(box.x1, vertices_[i].x);
+    box.y1 = std::max(box.y1, vertices_[i].y);
   }
+  pieces_.Add(mode, texture, firstVertex, count, box);
 }
 
 void UiRenderer::AppendQuad(const UiQuad& q) {
@@ -277,7 +279,7 @@ void UiRenderer::AppendText(const UiText& t) {
 void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight) {
   if (list.Empty() || screenWidth <= 0 || screenHeight <= 0) return;
   vertices_.clear();
-  batches_.clear();
+  pieces_.Clear();
 
   std::vector<int> layers;
   for (const auto& t : list.triangles) layers.push_back(t.layer);
@@ -327,6 +329,16 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
     }
   }
   if (vertices_.empty()) return;
+  // Each call's pieces side by side, calls in drawing order: one range per call.
+  ordered_.clear();
+  batches_.clear();
+  for (const UiBatches::Batch& b : pieces_.batches()) {
+    batches_.push_back(Batch{b.kind, b.texture, ordered_.size(), 0});
+    for (const UiBatches::Piece& p : b.pieces)
+      ordered_.insert(ordered_.end(), vertices_.begin() + static_cast<std::ptrdiff_t>(p.first),
+                      vertices_.begin() + static_cast<std::ptrdiff_t>(p.first + p.count));
+    batches_.back().count = ordered_.size() - batches_.back().first;
+  }
 
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -335,12 +347,12 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const std::size_t bytes = vertices_.size() * sizeof(Vertex);
+  const std::size_t bytes = ordered_.size() * sizeof(Vertex);
   if (bytes > vboCapacity_) {
     vboCapacity_ = bytes * 2;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ordered_.data());
   int currentMode = -1;
   for (const Batch& b : batches_) {
     if (b.mode != currentMode) {

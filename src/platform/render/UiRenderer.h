@@ -3,6 +3,7 @@
 // from baked glyph atlases. Owns the two UI fonts (regular and bold): a damaged one is replaced by
 // the other, and only with neither usable does construction fail. Text that cannot be laid out
 // (a glyph atlas that cannot be baked) is skipped with one message, never ending the frame.
+// Pieces of one kind are drawn in one call where nothing between them overlaps (UiBatches).
 // Needs a current GL context.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/Image.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/UiBatches.h"
 #include "platform/render/UiDrawList.h"
 
 namespace bw::render {
@@ -81,7 +83,9 @@ class UiRenderer {
   std::size_t vboCapacity_ = 0;
   std::vector<unsigned> images_;
   std::map<std::pair<bool, int>, unsigned> atlasTextures_;
-  std::vector<Vertex> vertices_;
+  std::vector<Vertex> vertices_;  // in painting order
+  UiBatches pieces_;
+  std::vector<Vertex> ordered_;   // in drawing order: each call's pieces side by side
   std::vector<Batch> batches_;
 };
 

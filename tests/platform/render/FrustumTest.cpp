@@ -88,11 +88,10 @@ TEST(InstanceChunksTest, GroupsByCellWithBoundsCoveringEveryInstance) {
       EXPECT_TRUE(glm::all(glm::lessThanEqual(c.bounds.min, b.min)));
       EXPECT_TRUE(glm::all(glm::greaterThanEqual(c.bounds.max, b.max)));
     }
-    // A chunk's translations all fall in one 50 m cell (negative coordinates included).
-    const glm::vec3 first(c.instances.front().model[3]);
+    // A chunk's translations all fall in its one 50 m cell (negative coordinates included).
     for (const Instance& inst : c.instances) {
-      EXPECT_EQ(std::floor(inst.model[3].x / 50.0f), std::floor(first.x / 50.0f));
-      EXPECT_EQ(std::floor(inst.model[3].z / 50.0f), std::floor(first.z / 50.0f));
+      EXPECT_EQ(std::floor(inst.model[3].x / 50.0f), static_cast<float>(c.column));
+      EXPECT_EQ(std::floor(inst.model[3].z / 50.0f), static_cast<float>(c.row));
     }
   }
   EXPECT_EQ(total, in.size());

@@ -280,6 +280,144 @@ TEST(RendererDisplayTest, AnOpaqueFullScreenQuadLeavesTheWorldOut) {
   }
 }
 
+// Copies of a small mesh in an instance set, and particles, are baked into one buffer on the
+// CPU; they must draw what the GPU's instancing draws for the same copies (frame.draws of one
+// mesh are drawn instanced), grass's fade towards its copy's root included. The particles are
+// drawn first with fewer copies, then all, then moved, as falling snow changes from frame to
+// frame.
+TEST(RendererDisplayTest, BakedCopiesDrawAsInstancedCopiesDo) {
+  std::string whyNot;
+  const std::unique_ptr<Window> window = OpenTestWindow(whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  // Meshes with too many indices for the frame's merged small draws, so the reference frame's
+  // groups really are drawn instanced.
+  MeshBuilder b;
+  b.Ellipsoid({0.5f, 1.0f, 0.3f}, 12, 8, {0.8f, 0.5f, 0.2f});
+  const MeshData boxData = b.Build();
+  ASSERT_GT(boxData.indices.size(), 400u);
+  const MeshId box = renderer.AddMesh(boxData);
+  MeshBuilder slab;
+  slab.Ellipsoid({1.2f, 0.15f, 0.7f}, 12, 8, {0.2f, 0.4f, 0.9f});
+  const MeshId flat = renderer.AddMesh(slab.Build());
+  const glm::ivec2 size = window->DrawableSize();
+  auto copiesAt = [](float dx) {
+    std::vector<Instance> out;
+    for (int i = 0; i < 5; ++i) {
+      glm::mat4 m = glm::translate(glm::mat4(1.0f), {dx + (static_cast<float>(i) - 2.0f) * 1.6f, -1.0f + 0.3f * static_cast<float>(i), -7.0f - static_cast<float>(i)});
+      m = glm::rotate(m, 0.5f + static_cast<float>(i), glm::normalize(glm::vec3(0.2f, 1.0f, 0.1f * static_cast<float>(i))));
+      m = glm::scale(m, glm::vec3(1.0f + 0.2f * static_cast<float>(i)));
+      out.push_back({m, {0.6f + 0.1f * static_cast<float>(i), 0.9f, 1.0f - 0.15f * static_cast<float>(i), 1.0f}});
+    }
+    // A grass-like copy near the end of its fade distance: shrunk towards its root.
+    out.push_back({glm::translate(glm::mat4(1.0f), {dx + 0.5f, 0.5f, -7.5f}), {1.0f, 1.0f, 1.0f, 9.0f}});
+    return out;
+  };
+  const std::vector<Instance> copies = copiesAt(0.0f);
+  // A second shape in the same cells, as grass tufts of three shapes share them.
+  std::vector<Instance> slabs;
+  for (const Instance& c : copiesAt(0.8f)) slabs.push_back({glm::translate(c.model, {0.0f, 1.8f, 0.4f}), c.tint});
+  auto frameWith = [&](auto&& fill) {
+    RenderFrame frame;
+    frame.camera.viewport = {0, 0, size.x, size.y};
+    frame.light.direction = glm::normalize(glm::vec3(-0.4f, -1.0f, -0.3f));
+    frame.fog.start = 6.0f;  // fog reached by the far copies, so positions matter per vertex
+    frame.fog.end = 30.0f;
+    fill(frame);
+    renderer.Draw(frame);
+    return renderer.ReadPixels();
+  };
+  const RgbaImage instanced = frameWith([&](RenderFrame& f) {
+    for (const Instance& c : copies) f.draws.push_back({box, c.model, c.tint});
+    for (const Instance& c : slabs) f.draws.push_back({flat, c.model, c.tint});
+  });
+  const Renderer::InstanceGroup groups[] = {{box, copies}, {flat, slabs}};
+  const InstanceSetId set = renderer.AddInstanceSet(groups, 4.0f);
+  const RgbaImage baked = frameWith([&](RenderFrame& f) { f.batches.push_back({set, 0.0f, 0.0f}); });
+  const int sky = 2;  // the dome and the sun
+  EXPECT_EQ(renderer.LastStats().drawCalls, renderer.LastStats().chunksDrawn + sky) << "one call a cell, not one a shape";
+  const std::vector<Instance> two(copies.begin(), copies.begin() + 2);
+  frameWith([&](RenderFrame& f) {
+    f.particles.push_back({box, two});
+    f.particles.push_back({flat, two});
+  });
+  const RgbaImage particles = frameWith([&](RenderFrame& f) {
+    f.particles.push_back({box, copies});
+    f.particles.push_back({flat, slabs});
+  });
+  frameWith([&](RenderFrame& f) {
+    f.particles.push_back({box, copiesAt(-3.0f)});
+    f.particles.push_back({flat, slabs});
+  });
+  const RgbaImage moved = frameWith([&](RenderFrame& f) {
+    f.particles.push_back({box, copies});
+    f.particles.push_back({flat, slabs});
+  });
+
+  const RgbaImage empty = frameWith([](RenderFrame&) {});
+  int covered = 0;
+  for (std::size_t i = 0; i < empty.pixels.size(); i += 4) covered += empty.pixels[i] != instanced.pixels[i];
+  ASSERT_GT(covered, size.x * size.y / 20) << "the copies really drew";
+  auto worst = [&](const RgbaImage& img) {
+    int w = 0;
+    for (std::size_t i = 0; i < img.pixels.size(); ++i) w = std::max(w, std::abs(img.pixels[i] - instanced.pixels[i]));
+    return w;
+  };
+  // Float sums in another order: a level of rounding at most, never a shape or a shade.
+  EXPECT_LE(worst(baked), 2) << "instance set";
+  EXPECT_LE(worst(particles), 2) << "particles after a frame with fewer copies";
+  EXPECT_LE(worst(moved), 2) << "particles after a frame of other copies";
+}
+
+// Single draws of small meshes (far terrain tiles, props) are baked together into one call a
+// frame; they must land as the same boxes drawn as one big mesh would.
+TEST(RendererDisplayTest, SmallSingleDrawsMergedIntoOneCallDrawTheSame) {
+  std::string whyNot;
+  const std::unique_ptr<Window> window = OpenTestWindow(whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  const glm::ivec2 size = window->DrawableSize();
+  MeshBuilder one;
+  one.Box({0.8f, 0.8f, 0.8f}, {0.3f, 0.7f, 0.4f});
+  const MeshData boxData = one.Build();
+  const MeshId small = renderer.AddMesh(boxData);
+  MeshBuilder other;
+  other.Box({0.4f, 1.2f, 0.4f}, {0.9f, 0.3f, 0.3f});
+  const MeshData postData = other.Build();
+  const MeshId post = renderer.AddMesh(postData);
+  MeshBuilder all;
+  std::vector<MeshDraw> draws;
+  for (int i = 0; i < 14; ++i) {
+    const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), {static_cast<float>(i % 7) - 3.0f, static_cast<float>(i / 7) * 1.5f - 1.0f, -6.0f - 0.5f * static_cast<float>(i % 3)}),
+                                    0.4f * static_cast<float>(i), glm::vec3(0.3f, 1.0f, 0.2f));
+    const bool isPost = i % 3 == 0;
+    draws.push_back({isPost ? post : small, m, glm::vec4(1.0f)});
+    all.Merge(isPost ? postData : boxData, m);
+  }
+  const MeshData allData = all.Build();
+  ASSERT_GT(allData.indices.size(), 400u) << "the whole is drawn as one plain draw";
+  const MeshId whole = renderer.AddMesh(allData);
+  auto frameWith = [&](const std::vector<MeshDraw>& d) {
+    RenderFrame frame;
+    frame.camera.viewport = {0, 0, size.x, size.y};
+    frame.light.direction = glm::normalize(glm::vec3(-0.4f, -1.0f, -0.3f));
+    frame.draws = d;
+    renderer.Draw(frame);
+    return renderer.ReadPixels();
+  };
+  const RgbaImage reference = frameWith({{whole, glm::mat4(1.0f), glm::vec4(1.0f)}});
+  const RgbaImage merged = frameWith(draws);
+  EXPECT_EQ(renderer.LastStats().drawCalls, 1 + 2) << "one call for the fourteen, and the sky's two";
+  const RgbaImage empty = frameWith({});
+  int covered = 0, worst = 0;
+  for (std::size_t i = 0; i < reference.pixels.size(); ++i) {
+    covered += i % 4 == 0 && empty.pixels[i] != reference.pixels[i];
+    worst = std::max(worst, std::abs(reference.pixels[i] - merged.pixels[i]));
+  }
+  ASSERT_GT(covered, size.x * size.y / 20) << "the boxes really drew";
+  EXPECT_LE(worst, 2);
+}
+
 TEST(ImageTest, CheckedAccessAndPngErrors) {
   RgbaImage img{2, 2, std::vector<std::uint8_t>(16, 9)};
   EXPECT_EQ(img.At(1, 1)[0], 9);
