@@ -3,6 +3,7 @@
 
 #include "platform/render/Gl.h"
 
+#include "app/DrawnAfterSwitch.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/ProgramCache.h"
 #include "platform/render/Renderer.h"
@@ -56,6 +57,18 @@ void GameView::Present(bool prepareAhead) {
   // After the first frame is on screen, one program a frame is built ahead of its need.
   if (presented_ && prepareAhead) renderer_->PrepareOne();
   presented_ = true;
+}
+
+void GameView::PrepareAhead(std::chrono::steady_clock::time_point until) {
+  if (const Scene* pending = engine_.builtPendingScene();
+      pending && (pending != plannedScene_ || engine_.sceneSwitches() != plannedAtSwitch_)) {
+    scene_->PlanAhead(DrawnAfterSwitch(*pending, engine_.store()));
+    plannedScene_ = pending;
+    plannedAtSwitch_ = engine_.sceneSwitches();
+  }
+  // Left-over items after a switch are still what the new scene draws with, so they go on.
+  while (std::chrono::steady_clock::now() < until && scene_->PrepareNext()) {
+  }
 }
 
 void GameView::Finish() { glFinish(); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -45,6 +46,11 @@ class GameView {
   // Shows the drawn frame. With `prepareAhead`, also builds one GPU program ahead of its need
   // (a frame that has already worked long passes false, so two costs never meet in one frame).
   void Present(bool prepareAhead = true);
+  // Makes, until `until`, what the engine's completely built scene that waits to be switched to
+  // will draw with (its meshes, see DrawnAfterSwitch), so the first frame after the switch
+  // mostly draws. Listed once per waiting scene; an item is never cut short, so the last one
+  // may run past `until`.
+  void PrepareAhead(std::chrono::steady_clock::time_point until);
   // Waits for the GPU to finish what was drawn (timing).
   void Finish();
   // Waits for drawing to finish and reads the drawn frame back.
@@ -74,6 +80,10 @@ class GameView {
   render::RenderScale scale_;
   std::optional<std::chrono::steady_clock::time_point> lastDraw_;
   bool presented_ = false;
+  // The waiting scene last listed by PrepareAhead, and the engine's switch count then (a new
+  // scene could come to the same address after a switch).
+  const void* plannedScene_ = nullptr;
+  std::uint64_t plannedAtSwitch_ = 0;
 };
 
 }  // namespace bw

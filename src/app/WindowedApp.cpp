@@ -4,6 +4,7 @@
 #include "app/WindowedApp.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -142,13 +143,20 @@ bool WindowedApp::Step() {
   const double dt = first_ ? 1.0 / 60.0 : std::clamp(std::chrono::duration<double>(now - last_).count(), 0.0, 0.1);
   last_ = now;
   first_ = false;
+  const std::uint64_t switches = engine_.sceneSwitches();
   engine_.Frame(dt);
   view_->Invalidate();
+  // The frame that switched scenes has already done a frame's work (the old scene's end, the
+  // new one's creation); the new scene is drawn from the next frame on, and until then the
+  // last picture (the loading screen) stays up.
+  if (engine_.sceneSwitches() != switches) return true;
   Draw();
   // Building a program ahead can take tens of milliseconds (in the browser above all), so a
   // frame that already spent a frame's time (opening the sound device, loading a scene)
   // leaves it to the next one.
   view_->Present(Clock::now() - start < kPrepareAheadBudget);
+  // What a scene waiting to be switched to will draw with is made in what is left of the frame.
+  view_->PrepareAhead(start + kPrepareAheadBudget);
   return true;
 }
 

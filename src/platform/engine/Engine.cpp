@@ -396,6 +396,11 @@ Scene& Engine::NewScene(std::string name) {
   return *current_;
 }
 
+const Scene* Engine::builtPendingScene() const {
+  if (loads_.empty() || !loads_.front()->builder_) return nullptr;
+  return loads_.front()->builder_->built();
+}
+
 void Engine::StepLoads() {
   if (loads_.empty()) return;
   auto op = loads_.front();
@@ -450,6 +455,7 @@ void Engine::SwitchTo(std::unique_ptr<Scene> scene) {
   }
   current_ = std::move(scene);
   current_->live_ = true;
+  ++sceneSwitches_;
   // Activate roots by index: OnCreate may move a root to the persistent scene (queued).
   for (size_t i = 0; i < current_->roots_.size(); ++i) {
     SceneObject& r = *current_->roots_[i];

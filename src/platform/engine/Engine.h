@@ -112,6 +112,13 @@ class Engine {
   void LoadSceneNow(std::string_view name);
   // Starts loading a scene in the background; the switch happens at a frame boundary.
   std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
+  // The scene of the oldest pending load once it is completely built and only waits for its
+  // activation (or for the frame's end); null otherwise. Nothing of it has run yet: it is there
+  // to be looked at, so that the renderer can make what it will draw with before the switch.
+  const Scene* builtPendingScene() const;
+  // How many times the current scene has been replaced; a caller that compares it before and
+  // after a frame knows whether that frame switched scenes.
+  std::uint64_t sceneSwitches() const { return sceneSwitches_; }
   // Replaces the current scene by an empty one named `name` (tests build scenes in code).
   Scene& NewScene(std::string name);
   // Switches to a scene built elsewhere (a finished SceneBuilder's result), between frames.
@@ -220,6 +227,7 @@ class Engine {
   std::unique_ptr<Scene> current_;
   std::unique_ptr<Scene> persistent_;
   std::vector<std::shared_ptr<AsyncSceneLoad>> loads_;
+  std::uint64_t sceneSwitches_ = 0;
   LoadFailedHandler loadFailed_;
 
   std::vector<Component*> updaters_;  // created components in creation order; null = freed

@@ -45,6 +45,8 @@ class Renderer {
   InstanceSetId AddInstanceSet(MeshId mesh, std::span<const Instance> instances,
                                float cellSize = 48.0f);
   const Aabb& MeshBounds(MeshId mesh) const;
+  // How many meshes have been added (ids 1..meshCount()).
+  std::size_t meshCount() const { return meshes_.size(); }
 
   void Draw(const RenderFrame& frame);
   // Takes one step towards a program that no frame has needed yet (starts its build, or checks

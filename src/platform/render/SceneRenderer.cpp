@@ -161,6 +161,64 @@ MeshId SceneRenderer::MeshFor(ModelId model, int seed) {
   return id;
 }
 
+void SceneRenderer::PlanAhead(const std::vector<const SceneObject*>& roots) {
+  plan_.clear();
+  planNext_ = 0;
+  for (const SceneObject* r : roots)
+    if (r) PlanObject(*r, true);
+  // Each mesh once, in the order met, so the first items are the first needed.
+  std::vector<PlanItem> unique;
+  for (const PlanItem& p : plan_)
+    if (std::none_of(unique.begin(), unique.end(), [&](const PlanItem& u) { return u.model == p.model && u.seed == p.seed; }))
+      unique.push_back(p);
+  plan_ = std::move(unique);
+}
+
+void SceneRenderer::PlanObject(const SceneObject& o, bool root) {
+  if (!root && !o.activeSelf()) return;
+  for (const auto& comp : o.components()) {
+    Component* c = comp.get();
+    if (!c->enabled()) continue;
+    switch (RoleOf(c)) {
+      case Role::Model: {
+        const auto* m = static_cast<const ModelRenderer*>(c);
+        const ModelId id = FindModel(m->model);
+        if (id == kNoModel) break;
+        const ModelEntry& entry = Model(id);
+        // Animals are planned by model (their bodies do not depend on the seed); ground from a
+        // seed waits for the first draw, like the terrain.
+        if (entry.kind == ModelKind::Mesh) plan_.push_back({id, m->seed});
+        else if (entry.kind == ModelKind::Animal) plan_.push_back({id, 0});
+        break;
+      }
+      case Role::Instanced: {
+        const auto* s = static_cast<const InstancedModels*>(c);
+        const ScatterRecipe* recipe = FindScatterRecipe(s->model);
+        if (!recipe) break;
+        // The seeds AddInstancedSets gives each variant; a variant no copy uses costs a mesh.
+        for (std::size_t v = 0; v < 3; ++v) {
+          const int meshSeed = s->seed * 7 + static_cast<int>(v) + 1;
+          if (recipe->near[v] != kNoModel) plan_.push_back({recipe->near[v], meshSeed});
+          if (recipe->far[v] != kNoModel) plan_.push_back({recipe->far[v], meshSeed});
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  for (const auto& child : o.children()) PlanObject(*child, false);
+}
+
+bool SceneRenderer::PrepareNext() {
+  if (planNext_ >= plan_.size()) return false;
+  const PlanItem item = plan_[planNext_++];
+  const ModelEntry& entry = Model(item.model);
+  if (entry.kind == ModelKind::Animal) skinned_->Prepare(entry.species);
+  else MeshFor(item.model, item.seed);
+  return true;
+}
+
 ModelId SceneRenderer::Resolve(Engine& engine, const ModelRenderer& m) {
   return m.ModelIndex([&](const std::string& name) {
     const ModelId id = FindModel(name);

@@ -53,7 +53,25 @@ class SceneRenderer {
   UiLayout Build(Engine& engine, int width, int height, RenderFrame& frame);
   const SceneFrameInfo& info() const { return info_; }
 
+  // Lists what the objects under `roots` will draw with, so it can be made before they are
+  // drawn (a scene built in the background and not yet switched to, say): the meshes of their
+  // static models, of every variant of their scattered kinds (near and far), and the bodies of
+  // their animals. Objects switched off are skipped with all under them, unless they are one of
+  // the roots. Nothing is drawn and nothing of the scene changes; what is listed replaces an
+  // earlier list. Ground (which waits for the scattered copies to be placed) and the copies'
+  // instance buffers are still made when first drawn.
+  void PlanAhead(const std::vector<const SceneObject*>& roots);
+  // Makes the next listed item (builds a mesh and uploads it, or an animal's bodies); false when
+  // nothing is left. What is made is exactly what the first draw would have made.
+  bool PrepareNext();
+  std::size_t plannedLeft() const { return plan_.size() - planNext_; }
+
  private:
+  struct PlanItem {
+    ModelId model = kNoModel;
+    int seed = 0;
+  };
+  void PlanObject(const SceneObject& o, bool root);
   struct TerrainMeshes {
     struct Tile {
       Aabb bounds;
@@ -89,6 +107,8 @@ class SceneRenderer {
   std::unordered_map<std::uint64_t, double> bloodStart_;  // blood objects by sequence: when shown
   std::unordered_map<ModelId, glm::vec3> muzzles_;        // rifle models: where the muzzle is
   SceneFrameInfo info_;
+  std::vector<PlanItem> plan_;
+  std::size_t planNext_ = 0;
 };
 
 }  // namespace bw::render
