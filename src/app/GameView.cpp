@@ -71,6 +71,13 @@ void GameView::PrepareAhead(std::chrono::steady_clock::time_point until) {
   }
 }
 
+bool GameView::PrepareLive(std::chrono::steady_clock::time_point until) {
+  if (!scene_->PrepareLive(engine_)) return false;
+  while (std::chrono::steady_clock::now() < until && scene_->PrepareLive(engine_)) {
+  }
+  return true;
+}
+
 void GameView::Finish() { glFinish(); }
 
 render::RgbaImage GameView::Capture() {

@@ -51,6 +51,11 @@ class GameView {
   // mostly draws. Listed once per waiting scene; an item is never cut short, so the last one
   // may run past `until`.
   void PrepareAhead(std::chrono::steady_clock::time_point until);
+  // For a scene just switched to: makes what its first draw would make (its grounds and the
+  // buffers of its scattered copies) until `until`, at least one item. True when it made
+  // something (the caller then leaves the drawing to a later frame); false when nothing was
+  // left, so a draw now only draws.
+  bool PrepareLive(std::chrono::steady_clock::time_point until);
   // Waits for the GPU to finish what was drawn (timing).
   void Finish();
   // Waits for drawing to finish and reads the drawn frame back.

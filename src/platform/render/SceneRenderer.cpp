@@ -100,6 +100,25 @@ void Collect(SceneObject& o, Collected& out) {
   for (const auto& child : o.children()) Collect(*child, out);
 }
 
+// The camera drawn from: the highest depth wins; ties go to the one met first.
+Camera* RenderingCamera(const Collected& c) {
+  Camera* camera = nullptr;
+  for (Camera* cam : c.cameras)
+    if (!camera || cam->depth > camera->depth) camera = cam;
+  return camera;
+}
+
+// A camera-mode canvas on the rendering camera: the panel is the backdrop at its plane
+// distance, so only models nearer than the plane are drawn, over it (0: no such panel).
+float PanelDistance(const Collected& c, const Camera* camera) {
+  float panelDistance = 0.0f;
+  for (Canvas* cv : c.canvases)
+    if (camera && cv->renderMode == CanvasMode::ScreenSpaceCamera && cv->camera.alive() &&
+        &*cv->camera == &camera->gameObject())
+      panelDistance = std::max(panelDistance, cv->planeDistance);
+  return panelDistance;
+}
+
 // The fraction of the ground's relief above which snow lies on a snowy level.
 constexpr float kSnowyGroundLine = 0.14f;
 
@@ -219,6 +238,41 @@ bool SceneRenderer::PrepareNext() {
   return true;
 }
 
+bool SceneRenderer::PrepareLive(Engine& engine) {
+  Collected c;
+  for (Scene* scene : {&engine.currentScene(), &engine.persistentScene()})
+    for (const auto& root : scene->roots()) Collect(*root, c);
+  // Only what the next Build would make: under a camera-mode panel no ground is drawn.
+  if (PanelDistance(c, RenderingCamera(c)) > 0.0f) return false;
+  const bool snowy = (c.environment ? c.environment->weather : WeatherKind::Clear) == WeatherKind::Snow;
+  // The ground Build draws: Terrain components, then models of the terrain kind.
+  std::vector<std::pair<physics::HeightfieldDef, glm::vec3>> grounds;
+  for (Terrain* t : c.terrains) grounds.emplace_back(t->def(), t->gameObject().position());
+  for (ModelRenderer* m : c.models) {
+    const ModelId id = FindModel(m->model);
+    if (id == kNoModel || Model(id).kind != ModelKind::Terrain) continue;
+    physics::HeightfieldDef d;
+    d.seed = static_cast<uint32_t>(m->seed);
+    grounds.emplace_back(d, m->gameObject().position());
+  }
+  std::vector<WaterArea> waters;
+  for (const auto& [d, offset] : grounds) {
+    const std::tuple<uint32_t, int, float, float, float> def5{d.seed, d.resolution, d.size, d.height, d.roughness};
+    if (!terrains_.count(TerrainKey(def5, c.instanced, snowy))) {
+      TerrainFor(def5, c.instanced, offset, snowy);
+      return true;  // a whole ground is a frame's work
+    }
+    const TerrainMeshes& t = TerrainFor(def5, c.instanced, offset, snowy);
+    if (t.water) waters.push_back({offset.x, offset.z, t.halfSize, offset.y + t.waterLevel});
+  }
+  for (InstancedModels* s : c.instanced)
+    if (!s->instances().empty() && !instanced_.count(InstancedKey(*s))) {
+      MakeInstancedSets(engine, *s, waters);
+      return true;
+    }
+  return false;
+}
+
 ModelId SceneRenderer::Resolve(Engine& engine, const ModelRenderer& m) {
   return m.ModelIndex([&](const std::string& name) {
     const ModelId id = FindModel(name);
@@ -236,14 +290,19 @@ std::string SceneRenderer::InstancedKey(const InstancedModels& s) {
          std::to_string(first.position.x) + "|" + std::to_string(first.position.z);
 }
 
-const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<uint32_t, int, float, float, float>& def5,
-                                                             const std::vector<InstancedModels*>& sets,
-                                                             const glm::vec3& offset, bool snowy) {
+SceneRenderer::TerrainKeyT SceneRenderer::TerrainKey(const std::tuple<uint32_t, int, float, float, float>& def5,
+                                                     const std::vector<InstancedModels*>& sets, bool snowy) {
   // The ground darkens under the trees and rocks scattered on it, so the scattered sets are
   // part of what makes the meshes.
   std::string shadeKey = snowy ? "snow;" : "";
   for (const InstancedModels* s : sets) shadeKey += InstancedKey(*s) + ";";
-  const auto key = std::make_pair(def5, shadeKey);
+  return std::make_pair(def5, shadeKey);
+}
+
+const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(const std::tuple<uint32_t, int, float, float, float>& def5,
+                                                             const std::vector<InstancedModels*>& sets,
+                                                             const glm::vec3& offset, bool snowy) {
+  const auto key = TerrainKey(def5, sets, snowy);
   if (auto it = terrains_.find(key); it != terrains_.end()) return it->second;
   physics::HeightfieldDef def;
   std::tie(def.seed, def.resolution, def.size, def.height, def.roughness) = def5;
@@ -323,10 +382,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   for (Scene* scene : {&engine.currentScene(), &engine.persistentScene()})
     for (const auto& root : scene->roots()) Collect(*root, c);
 
-  // Camera: the highest depth wins; ties go to the one met first.
-  Camera* camera = nullptr;
-  for (Camera* cam : c.cameras)
-    if (!camera || cam->depth > camera->depth) camera = cam;
+  Camera* camera = RenderingCamera(c);
   frame.camera.viewport = {0, 0, width, height};
   if (camera) {
     SceneObject& o = camera->gameObject();
@@ -356,13 +412,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   }
   frame.camera.farPlane = std::min(frame.camera.farPlane, std::max(frame.fog.end * 1.05f, 100.0f));
 
-  // A camera-mode canvas on the rendering camera: the panel is the backdrop at its plane
-  // distance, so only models nearer than the plane are drawn, over it.
-  float panelDistance = 0.0f;
-  for (Canvas* cv : c.canvases)
-    if (camera && cv->renderMode == CanvasMode::ScreenSpaceCamera && cv->camera.alive() &&
-        &*cv->camera == &camera->gameObject())
-      panelDistance = std::max(panelDistance, cv->planeDistance);
+  const float panelDistance = PanelDistance(c, camera);
 
   const glm::vec3 eye = frame.camera.position;
   const glm::mat4 camWorld = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(frame.camera.rotation);
@@ -531,46 +581,49 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
 
 void SceneRenderer::AddInstancedSets(Engine& engine, const std::vector<InstancedModels*>& sets,
                                      const std::vector<WaterArea>& waters, RenderFrame& frame) {
+  for (InstancedModels* s : sets) {
+    if (s->instances().empty()) continue;
+    const std::string key = InstancedKey(*s);
+    auto it = instanced_.find(key);
+    if (it == instanced_.end()) it = MakeInstancedSets(engine, *s, waters);
+    frame.batches.insert(frame.batches.end(), it->second.batches.begin(), it->second.batches.end());
+  }
+}
+
+std::map<std::string, SceneRenderer::InstancedSets>::iterator SceneRenderer::MakeInstancedSets(
+    Engine& engine, const InstancedModels& s, const std::vector<WaterArea>& waters) {
   // Tufts rooted under a lake would stand on its surface.
   auto underwater = [&](const glm::vec3& p) {
     for (const WaterArea& w : waters)
       if (std::fabs(p.x - w.x) <= w.halfSize && std::fabs(p.z - w.z) <= w.halfSize && p.y < w.y) return true;
     return false;
   };
-  for (InstancedModels* s : sets) {
-    if (s->instances().empty()) continue;
-    const std::string key = InstancedKey(*s);
-    auto it = instanced_.find(key);
-    if (it == instanced_.end()) {
-      InstancedSets made;
-      const ScatterRecipe* recipe = FindScatterRecipe(s->model);
-      if (!recipe) engine.log().Write("render: unknown scattered model '" + s->model + "' on " + s->gameObject().name());
-      for (int v = 0; recipe && v < 3; ++v) {
-        std::vector<Instance> inst;
-        for (const ModelInstance& p : s->instances()) {
-          if (p.variant != v) continue;
-          if (s->model == "grass" && underwater(p.position)) continue;
-          // Grass carries its fade distance in the tint's alpha: the world shader shrinks it away
-          // before its chunks stop being drawn, so it never pops.
-          inst.push_back({InstanceMatrix(p), {p.shade, p.shade, p.shade, s->model == "grass" ? recipe->nearUntil : 1.0f}});
-        }
-        if (inst.empty()) continue;
-        const auto vi = static_cast<std::size_t>(v);
-        const int meshSeed = s->seed * 7 + v + 1;
-        const MeshId nearMesh = MeshFor(recipe->near[vi], meshSeed);
-        if (nearMesh == 0) continue;
-        if (recipe->far[vi] != kNoModel) {
-          made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
-          made.batches.push_back(
-              {renderer_.AddInstanceSet(MeshFor(recipe->far[vi], meshSeed), inst, recipe->farChunk), 0.0f, recipe->nearUntil});
-        } else {
-          made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
-        }
-      }
-      it = instanced_.emplace(key, std::move(made)).first;
+  InstancedSets made;
+  const ScatterRecipe* recipe = FindScatterRecipe(s.model);
+  if (!recipe) engine.log().Write("render: unknown scattered model '" + s.model + "' on " + s.gameObject().name());
+  for (int v = 0; recipe && v < 3; ++v) {
+    std::vector<Instance> inst;
+    for (const ModelInstance& p : s.instances()) {
+      if (p.variant != v) continue;
+      if (s.model == "grass" && underwater(p.position)) continue;
+      // Grass carries its fade distance in the tint's alpha: the world shader shrinks it away
+      // before its chunks stop being drawn, so it never pops.
+      inst.push_back({InstanceMatrix(p), {p.shade, p.shade, p.shade, s.model == "grass" ? recipe->nearUntil : 1.0f}});
     }
-    frame.batches.insert(frame.batches.end(), it->second.batches.begin(), it->second.batches.end());
+    if (inst.empty()) continue;
+    const auto vi = static_cast<std::size_t>(v);
+    const int meshSeed = s.seed * 7 + v + 1;
+    const MeshId nearMesh = MeshFor(recipe->near[vi], meshSeed);
+    if (nearMesh == 0) continue;
+    if (recipe->far[vi] != kNoModel) {
+      made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
+      made.batches.push_back(
+          {renderer_.AddInstanceSet(MeshFor(recipe->far[vi], meshSeed), inst, recipe->farChunk), 0.0f, recipe->nearUntil});
+    } else {
+      made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
+    }
   }
+  return instanced_.emplace(InstancedKey(s), std::move(made)).first;
 }
 
 }  // namespace bw::render

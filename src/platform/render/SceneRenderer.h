@@ -65,6 +65,11 @@ class SceneRenderer {
   // nothing is left. What is made is exactly what the first draw would have made.
   bool PrepareNext();
   std::size_t plannedLeft() const { return plan_.size() - planNext_; }
+  // Makes one of the things the next Build of the live scenes would make when first drawn
+  // (the meshes of one ground, or the instance buffers of one scattered set); false when
+  // nothing is left. A scene just switched to is prepared this way over a few frames before it
+  // is drawn, so no one frame pays for all of it.
+  bool PrepareLive(Engine& engine);
 
  private:
   struct PlanItem {
@@ -89,6 +94,11 @@ class SceneRenderer {
   struct InstancedSets {
     std::vector<InstanceBatchDraw> batches;
   };
+  using TerrainKeyT = std::pair<std::tuple<uint32_t, int, float, float, float>, std::string>;
+  static TerrainKeyT TerrainKey(const std::tuple<uint32_t, int, float, float, float>& def5,
+                                const std::vector<InstancedModels*>& sets, bool snowy);
+  std::map<std::string, InstancedSets>::iterator MakeInstancedSets(Engine& engine, const InstancedModels& set,
+                                                                  const std::vector<WaterArea>& waters);
   MeshId MeshFor(ModelId model, int seed);
   ModelId Resolve(Engine& engine, const ModelRenderer& m);
   const TerrainMeshes& TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key,
@@ -101,7 +111,7 @@ class SceneRenderer {
   std::map<std::pair<ModelId, int>, MeshId> meshes_;
   std::unique_ptr<SkinnedAnimals> skinned_;
   std::unordered_map<std::uint64_t, glm::vec3> bloodPools_;  // by creature: where its body lies
-  std::map<std::pair<std::tuple<uint32_t, int, float, float, float>, std::string>, TerrainMeshes> terrains_;
+  std::map<TerrainKeyT, TerrainMeshes> terrains_;
   std::map<std::string, InstancedSets> instanced_;  // by the scene data that made them
   std::unique_ptr<models::WeatherParticles> snow_, rain_;
   std::unordered_map<std::uint64_t, double> bloodStart_;  // blood objects by sequence: when shown

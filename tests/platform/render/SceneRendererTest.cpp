@@ -78,5 +78,44 @@ TEST_F(SceneRendererTest, MeshesMadeAheadAreTheOnesTheFirstDrawUses) {
   EXPECT_EQ(renderer.meshCount(), made + 1);
 }
 
+// A scene just switched to is made ready one item a call (a ground, then each scattered set),
+// and its first draw then makes nothing more.
+TEST_F(SceneRendererTest, ALiveSceneIsPreparedAnItemACallAndThenOnlyDrawn) {
+  std::string whyNot;
+  const auto window = testing::OpenTestWindow(160, 120, whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  SceneRenderer scene(renderer);
+
+  Scene& s = engine_->NewScene("live");
+  auto& ground = s.CreateObject("Ground").AddComponent<ModelRenderer>();
+  ground.model = "terrain";
+  ground.seed = 4;
+  for (const char* kind : {"tree.conifer", "rock"}) {
+    auto& set = s.CreateObject(kind).AddComponent<HandPlaced>();
+    set.model = kind;
+    set.seed = 2;
+    set.Place();
+  }
+
+  std::vector<std::pair<std::size_t, std::size_t>> after;  // meshes and instance sets after each item
+  while (scene.PrepareLive(*engine_)) {
+    after.emplace_back(renderer.meshCount(), renderer.instanceSetCount());
+    ASSERT_LT(after.size(), 10u) << "preparing never ends";
+  }
+  ASSERT_EQ(after.size(), 3u) << "the ground, then each scattered set";
+  EXPECT_GT(after[0].first, 0u);
+  EXPECT_EQ(after[0].second, 0u) << "the ground comes alone";
+  EXPECT_GT(after[1].second, 0u);
+  EXPECT_GT(after[2].second, after[1].second);
+
+  RenderFrame frame;
+  scene.Build(*engine_, 160, 120, frame);
+  EXPECT_EQ(renderer.meshCount(), after.back().first) << "the first draw made a mesh";
+  EXPECT_EQ(renderer.instanceSetCount(), after.back().second) << "the first draw made instance buffers";
+  EXPECT_FALSE(frame.batches.empty());
+  EXPECT_FALSE(scene.PrepareLive(*engine_));
+}
+
 }  // namespace
 }  // namespace bw::render
