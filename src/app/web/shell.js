@@ -228,6 +228,17 @@
 
   // ---- Sound starts on the first tap: browsers keep audio suspended until a gesture ----
 
+  // The page's audio output, or null where the browser has none (SDL then plays silently).
+  function makeAudioContext() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return null;
+    try {
+      return new Context();
+    } catch (e) {
+      return null;  // SDL tries again itself and reports what it finds
+    }
+  }
+
   function resumeAudio() {
     const sdl = window.Module && window.Module.SDL2;
     const ctx = sdl && sdl.audioContext;
@@ -463,7 +474,12 @@
     }
     probeStorage();
     progress(0.05, 'Loading…');
-    const pack = await fetchPack();
+    const packLoad = fetchPack();
+    // Making the page's AudioContext takes 10 to 120 ms of the main thread. SDL's audio takes
+    // one it finds in Module.SDL2 instead of making its own, so it is made here, while the pack
+    // downloads, rather than inside a game frame. It starts suspended; the first tap resumes it.
+    const audioContext = scripted ? null : makeAudioContext();
+    const pack = await packLoad;
     if (Array.isArray(pack)) {
       showNotice(pack[0], pack[1], pack[2]);
       if (scripted) finishScenario('FAIL');
@@ -473,6 +489,7 @@
 
     window.Module = {
       canvas,
+      ...(audioContext ? { SDL2: { audioContext } } : {}),
       arguments: programArguments(),
       print: onPrint,
       printErr(text) {
