@@ -327,6 +327,17 @@
     if (message === 'unwind' || /\bunwind\b/.test(String(message)) && String(message).length < 40) return;
     fault('crash', 'Something went wrong inside the game (' + String(message).slice(0, 200) + ').');
   }
+  // The browser refuses a pointer lock asked for without a fresh gesture (a tap on the hunt's
+  // buttons, say) by rejecting the promise the request returns. That is its answer, not a fault
+  // of the game, which plays on uncaptured; the next click asks again.
+  const requestLock = canvas.requestPointerLock;
+  if (typeof requestLock === 'function') {
+    canvas.requestPointerLock = function () {
+      const asked = requestLock.apply(this, arguments);
+      if (asked && typeof asked.catch === 'function') asked.catch(() => {});
+      return asked;
+    };
+  }
   window.addEventListener('error', (e) => onFault(e.message || (e.error && e.error.message) || 'unknown error'));
   window.addEventListener('unhandledrejection', (e) => onFault((e.reason && e.reason.message) || e.reason || 'unknown error'));
 
