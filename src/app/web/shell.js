@@ -485,12 +485,7 @@
     }
     probeStorage();
     progress(0.05, 'Loading…');
-    const packLoad = fetchPack();
-    // Making the page's AudioContext takes 10 to 120 ms of the main thread. SDL's audio takes
-    // one it finds in Module.SDL2 instead of making its own, so it is made here, while the pack
-    // downloads, rather than inside a game frame. It starts suspended; the first tap resumes it.
-    const audioContext = scripted ? null : makeAudioContext();
-    const pack = await packLoad;
+    const pack = await fetchPack();
     if (Array.isArray(pack)) {
       showNotice(pack[0], pack[1], pack[2]);
       if (scripted) finishScenario('FAIL');
@@ -500,7 +495,6 @@
 
     window.Module = {
       canvas,
-      ...(audioContext ? { SDL2: { audioContext } } : {}),
       arguments: programArguments(),
       print: onPrint,
       printErr(text) {
@@ -538,6 +532,17 @@
 
     const script = document.createElement('script');
     script.src = 'brackwold.js';
+    // Making the page's AudioContext takes 10 to 120 ms of the main thread. SDL's audio takes
+    // one it finds in Module.SDL2 instead of making its own inside a game frame, so it is made
+    // here, once the program's script has run and its wasm compiles off the main thread (the
+    // game's first frame waits for that anyway). It starts suspended; the first tap resumes it.
+    // Scripted runs play no sound and make none.
+    script.onload = () => {
+      const audioContext = scripted ? null : makeAudioContext();
+      if (audioContext && !(window.Module.SDL2 && window.Module.SDL2.audioContext)) {
+        window.Module.SDL2 = Object.assign(window.Module.SDL2 || {}, { audioContext });
+      }
+    };
     script.onerror = () => showNotice('The game\'s files did not load',
       'The game program (brackwold.js) could not be downloaded. Check the connection and reload the page. ' + KEPT, true);
     document.body.appendChild(script);
