@@ -10,8 +10,8 @@
 //   6. Render systems
 //   7. routines waiting for the end of the frame
 //   8. deferred tree changes and destruction
-//   9. scene loads: building work for a pending asynchronous load, then the switch to a loaded
-//      scene whose activation is allowed
+//   9. scene loads: reading or building work for a pending asynchronous load, then the switch
+//      to a loaded scene whose activation is allowed
 // There is one current engine at a time (Engine::Current()); game code reaches it through the
 // free functions at the end of this file.
 // Depends on: everything else in this folder; the settings store.
@@ -43,6 +43,7 @@
 namespace bw {
 
 class SceneBuilder;
+class SceneReader;
 
 // A scene load started with LoadSceneAsync. Progress grows from 0 while the scene is built and
 // stops at 0.9 when it is ready; it becomes 1 when the scene has been switched to. While
@@ -62,6 +63,7 @@ class AsyncSceneLoad {
   float progress_ = 0;
   bool done_ = false;
   std::string error_;
+  std::unique_ptr<SceneReader> reader_;
   std::unique_ptr<SceneBuilder> builder_;
 };
 
