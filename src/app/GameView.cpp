@@ -3,6 +3,7 @@
 
 #include "platform/render/Gl.h"
 
+#include "app/DrawnAfterSwitch.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StartupPhases.h"
 #include "platform/render/ProgramCache.h"
@@ -68,6 +69,25 @@ void GameView::Present(bool prepareAhead) {
   // After the first frame is on screen, one program a frame is built ahead of its need.
   if (presented_ && prepareAhead) renderer_->PrepareOne();
   presented_ = true;
+}
+
+void GameView::PrepareAhead(std::chrono::steady_clock::time_point until) {
+  if (const Scene* pending = engine_.builtPendingScene();
+      pending && (pending != plannedScene_ || engine_.sceneSwitches() != plannedAtSwitch_)) {
+    scene_->PlanAhead(DrawnAfterSwitch(*pending, engine_.store()));
+    plannedScene_ = pending;
+    plannedAtSwitch_ = engine_.sceneSwitches();
+  }
+  // Left-over items after a switch are still what the new scene draws with, so they go on.
+  while (std::chrono::steady_clock::now() < until && scene_->PrepareNext()) {
+  }
+}
+
+bool GameView::PrepareLive(std::chrono::steady_clock::time_point until) {
+  if (!scene_->PrepareLive(engine_)) return false;
+  while (std::chrono::steady_clock::now() < until && scene_->PrepareLive(engine_)) {
+  }
+  return true;
 }
 
 void GameView::Finish() { glFinish(); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -50,6 +51,16 @@ class GameView {
   // Shows the drawn frame. With `prepareAhead`, also builds one GPU program ahead of its need
   // (a frame that has already worked long passes false, so two costs never meet in one frame).
   void Present(bool prepareAhead = true);
+  // Makes, until `until`, what the engine's completely built scene that waits to be switched to
+  // will draw with (its meshes, see DrawnAfterSwitch), so the first frame after the switch
+  // mostly draws. Listed once per waiting scene; an item is never cut short, so the last one
+  // may run past `until`.
+  void PrepareAhead(std::chrono::steady_clock::time_point until);
+  // For a scene just switched to: makes what its first draw would make (its grounds and the
+  // buffers of its scattered copies) until `until`, at least one item. True when it made
+  // something (the caller then leaves the drawing to a later frame); false when nothing was
+  // left, so a draw now only draws.
+  bool PrepareLive(std::chrono::steady_clock::time_point until);
   // Waits for the GPU to finish what was drawn (timing).
   void Finish();
   // Waits for drawing to finish and reads the drawn frame back.
@@ -81,6 +92,10 @@ class GameView {
   render::RenderScale scale_;
   std::optional<std::chrono::steady_clock::time_point> lastDraw_;
   bool presented_ = false;
+  // The waiting scene last listed by PrepareAhead, and the engine's switch count then (a new
+  // scene could come to the same address after a switch).
+  const void* plannedScene_ = nullptr;
+  std::uint64_t plannedAtSwitch_ = 0;
 };
 
 }  // namespace bw

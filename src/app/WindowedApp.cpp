@@ -4,6 +4,7 @@
 #include "app/WindowedApp.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -35,6 +36,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // A frame that has worked this long already builds no GPU program ahead of its need.
 constexpr auto kPrepareAheadBudget = std::chrono::milliseconds(16);
+// At most this many frames after a switch go to preparing the new scene instead of drawing it.
+constexpr int kMaxSettleFrames = 8;
 }  // namespace
 
 WindowedApp::WindowedApp(Engine& engine, const WindowedOptions& options) : engine_(engine), options_(options) {
@@ -202,15 +205,31 @@ bool WindowedApp::Step() {
   last_ = now;
   const bool first = first_;
   first_ = false;
+  const std::uint64_t switches = engine_.sceneSwitches();
   engine_.Frame(dt);
   if (first) MarkStartupPhase("first-update");
   view_->Invalidate();
+  // The frame that switched scenes has already done a frame's work (the old scene's end, the
+  // new one's creation), so it draws nothing and the last picture (the loading screen) stays
+  // up. The next few frames make what the new scene's first draw would make (a ground, the
+  // copies of the forests), each in frames of their own, and then it is drawn.
+  if (engine_.sceneSwitches() != switches) {
+    settleFrames_ = kMaxSettleFrames;
+    return true;
+  }
+  if (settleFrames_ > 0) {
+    --settleFrames_;
+    if (view_->PrepareLive(start + kPrepareAheadBudget)) return true;
+    settleFrames_ = 0;
+  }
   Draw();
   if (first) MarkStartupPhase("first-draw");
   // Building a program ahead can take tens of milliseconds (in the browser above all), so a
   // frame that already spent a frame's time (opening the sound device, loading a scene)
   // leaves it to the next one.
   view_->Present(Clock::now() - start < kPrepareAheadBudget);
+  // What a scene waiting to be switched to will draw with is made in what is left of the frame.
+  view_->PrepareAhead(start + kPrepareAheadBudget);
   return true;
 }
 

@@ -90,6 +90,7 @@ class WindowedApp {
 
   Engine& engine_;
   WindowedOptions options_;
+  int settleFrames_ = 0;  // frames left for preparing a scene just switched to
   std::unique_ptr<DesktopInput> input_;
   std::unique_ptr<GameView> view_;
   std::unique_ptr<SystemOverlays> overlays_;

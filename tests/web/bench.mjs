@@ -5,12 +5,17 @@
 //   hunt    animation frames per second over a stretch of a level-20 hunt at 1280x720
 //   stalls  the longest frame after the first one (the work of one animation-frame callback),
 //           over the start-up to the menu and the seconds after it (sounds are made then),
-//           and over the hunt's start and play; target at most 100 ms
+//           over the way from the menu's level choice into a level-20 hunt (a saved game with
+//           every level open is put in the page's IndexedDB first), and over the hunt's start
+//           and play; target at most 100 ms
 //   memory  the tab's memory after that hunt: the renderer process (wasm heap, JS) and the GPU
 //           process (textures and buffers), resident sizes from /proc
 // Prints one "name value unit" line per figure. Usage: node bench.mjs GAME_DIR BASELINE_DIR [RUNS]
-import { readFileSync } from 'node:fs';
-import { launchBrowser, openPage, sleep, waitInPage, waitScene } from './browser.mjs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchBrowser, openPage, sleep, waitInPage, waitScene, waitShown } from './browser.mjs';
 import { startServer } from './serve.mjs';
 
 const [gameDir, baselineDir] = process.argv.slice(2, 4);
@@ -32,6 +37,47 @@ function rssKb(pid) {
   } catch (e) {
     return 0;
   }
+}
+
+// A saved game with levels 1 to 20 open: a settings table of the older two-column kind, which
+// the game upgrades (adding its checksums) when it opens it, made with Python's SQLite.
+function openLevelsStore() {
+  const dir = mkdtempSync(join(tmpdir(), 'brackwold-bench-store-'));
+  try {
+    const file = join(dir, 'settings.db');
+    execFileSync('python3', ['-c', [
+      'import sqlite3, sys',
+      'db = sqlite3.connect(sys.argv[1])',
+      'db.execute("CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID")',
+      'db.execute("INSERT INTO settings VALUES (\'LevelPlayed\', 19)")',
+      'db.commit()',
+    ].join('\n'), file]);
+    return [...readFileSync(file)];
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Puts `bytes` in the browser context's IndexedDB as the saved folder's settings file, the way
+// the page's IDBFS mount keeps it, from a page of the same origin that is not the game.
+async function seedSaves(ctx, origin, bytes) {
+  const page = await ctx.newPage();
+  await page.goto(origin + 'brackwold.data.sha256');
+  await page.evaluate((bytes) => new Promise((ok, no) => {
+    const rq = indexedDB.open('/saves', 21);
+    rq.onupgradeneeded = () => rq.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+    rq.onerror = () => no(new Error(String(rq.error)));
+    rq.onsuccess = () => {
+      const tx = rq.result.transaction(['FILE_DATA'], 'readwrite');
+      const files = tx.objectStore('FILE_DATA');
+      const now = new Date();
+      files.put({ timestamp: now, mode: 16895 }, '/saves');
+      files.put({ timestamp: now, mode: 33206, contents: new Uint8Array(bytes) }, '/saves/settings.db');
+      tx.oncomplete = () => { rq.result.close(); ok(); };
+      tx.onerror = () => no(new Error(String(tx.error)));
+    };
+  }), bytes);
+  await page.close();
 }
 
 const browser = await launchBrowser();
@@ -66,6 +112,37 @@ try {
   const describeStall = (w) => w.ms.toFixed(0) + ' ms (' + (w.scene || 'before any scene') + ', at ' + (w.at / 1000).toFixed(1) + ' s)';
   for (const [w, list] of stalls) {
     console.log('start_longest_frame_after_first ' + describeStall(w) + '; frames over 100 ms: ' + list.length);
+  }
+
+  // From the menu into a level-20 hunt as a player goes: Play, Select (the rifle), level 20;
+  // the slowest frame from the level's tap to 3 s after the hunt is first drawn. The loading
+  // screen holds 6 s meanwhile, while the gameplay scene is built and its meshes are made.
+  const store = openLevelsStore();
+  for (let i = 0; i < Math.min(runs, 3); i++) {
+    const ctx = await browser.createBrowserContext();
+    await seedSaves(ctx, url(game), store);
+    const page = await openPage(ctx, url(game));
+    await waitScene(page, 'MainMenu', 120);
+    await waitShown(page, 'MainPanel/MainMenu/PlayBtn');
+    await sleep(8000);  // past the sounds' building, which the start-up figure covers
+    await page.mouse.click(640, 315);  // Play
+    await waitShown(page, 'GunPanel/SelectBtn');
+    await sleep(300);
+    await page.mouse.click(1020, 587);  // Select
+    await waitShown(page, 'LevelPanel/Levels/Level20');
+    await sleep(300);
+    await page.evaluate(() => {
+      const p = window.BrackwoldPage;
+      p.slowestWork = { ms: 0, at: 0, scene: '' };
+      p.stalls = [];
+    });
+    await page.mouse.click(988, 556);  // level 20, the last of the fourth row
+    await waitScene(page, 'GamePlay', 60);
+    await sleep(3000);
+    const [w, list] = await page.evaluate(() => [window.BrackwoldPage.slowestWork, window.BrackwoldPage.stalls]);
+    console.log('menu_to_hunt_longest_frame ' + describeStall(w) + '; frames over 100 ms: ' + list.length +
+      (list.length ? ' ' + JSON.stringify(list.slice(0, 5)) : ''));
+    await ctx.close();
   }
 
   // What Chromium itself costs for a page that draws: the baseline page's memory, for scale.

@@ -1,7 +1,7 @@
 // Checks of the browser build in headless Chromium, as a player on a phone or a computer would
 // meet it: the menu draws a real picture, a touch on Play opens the rifle screen (at a device
 // pixel ratio of 2, so touches are scaled from the page to the canvas right), the canvas
-// follows resizes, a hunt draws, a scenario named in the page address runs and prints its
+// follows resizes, a hunt draws and its Pause and Home work by touch, a scenario named in the page address runs and prints its
 // verdict, a setting survives lost graphics and a reload, a save the browser refuses (a full
 // quota, storage taken away) is told and leaves the store whole, and every fault the page must name
 // (no WebGL2, a missing or damaged asset pack, storage refused, portrait on a phone) is named.
@@ -28,6 +28,9 @@ const SHARE = [1180, 223];
 // And the hunt its touch controls.
 const HUNT_STICK = [180, 560];
 const HUNT_ZOOM = [1150, 380];
+const HUNT_PAUSE = [1190, 90];
+const AD_CLOSE = [1232, 48];
+const PAUSE_HOME = [860, 370];
 
 let base = '';
 
@@ -126,6 +129,32 @@ const checks = {
     await touch('touchEnd', []);
     await waitShown(page, 'ZoomScreen', 10);
     return 'stick held, Zoom tapped by a second finger: the scope is up';
+  },
+
+  // Pausing a hunt by touch shows an interstitial advert, and closing it gives the game back,
+  // which then asks for the mouse again; the browser refuses that without a fresh gesture, and
+  // the refusal must not stop the game: Pause, close the advert, Home, and the menu is up.
+  async 'hunt-pause-home'(ctx) {
+    const page = await openPage(ctx, base + '/?scene=GamePlay&level=1&rifle=0', { touch: true });
+    await waitScene(page, 'GamePlay', 120);
+    await waitShown(page, 'Controls/PauseButton', 30);
+    await sleep(9000);  // past the briefing: the player's controls now want the mouse
+    const stopped = async () => (await page.evaluate(() => window.BrackwoldPage.notice));
+    await tap(page, HUNT_PAUSE);
+    await waitShown(page, 'PausePanel/HomeButton', 10);
+    await sleep(1000);
+    let notice = await stopped();
+    assert(!notice, 'pausing the hunt stopped the game: ' + JSON.stringify(notice));
+    await tap(page, AD_CLOSE);
+    await sleep(1000);
+    notice = await stopped();
+    assert(!notice, 'closing the advert stopped the game: ' + JSON.stringify(notice));
+    await tap(page, PAUSE_HOME);
+    await waitScene(page, 'MainMenu', 60);
+    await waitShown(page, 'MainPanel/MainMenu/PlayBtn', 30);
+    notice = await stopped();
+    assert(!notice, 'going home stopped the game: ' + JSON.stringify(notice));
+    return 'paused, closed the advert and went home by touch; the menu is up';
   },
 
   // Rate Us opens the store page in a new tab only when the browser says it is online, and Share goes to the browser's share sheet

@@ -228,6 +228,17 @@
 
   // ---- Sound starts on the first tap: browsers keep audio suspended until a gesture ----
 
+  // The page's audio output, or null where the browser has none (SDL then plays silently).
+  function makeAudioContext() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return null;
+    try {
+      return new Context();
+    } catch (e) {
+      return null;  // SDL tries again itself and reports what it finds
+    }
+  }
+
   function resumeAudio() {
     const sdl = window.Module && window.Module.SDL2;
     const ctx = sdl && sdl.audioContext;
@@ -315,6 +326,17 @@
     // The runtime's "unwind" is how the browser's loop takes over from main: no fault.
     if (message === 'unwind' || /\bunwind\b/.test(String(message)) && String(message).length < 40) return;
     fault('crash', 'Something went wrong inside the game (' + String(message).slice(0, 200) + ').');
+  }
+  // The browser refuses a pointer lock asked for without a fresh gesture (a tap on the hunt's
+  // buttons, say) by rejecting the promise the request returns. That is its answer, not a fault
+  // of the game, which plays on uncaptured; the next click asks again.
+  const requestLock = canvas.requestPointerLock;
+  if (typeof requestLock === 'function') {
+    canvas.requestPointerLock = function () {
+      const asked = requestLock.apply(this, arguments);
+      if (asked && typeof asked.catch === 'function') asked.catch(() => {});
+      return asked;
+    };
   }
   window.addEventListener('error', (e) => onFault(e.message || (e.error && e.error.message) || 'unknown error'));
   window.addEventListener('unhandledrejection', (e) => onFault((e.reason && e.reason.message) || e.reason || 'unknown error'));
@@ -510,6 +532,17 @@
 
     const script = document.createElement('script');
     script.src = 'brackwold.js';
+    // Making the page's AudioContext takes 10 to 120 ms of the main thread. SDL's audio takes
+    // one it finds in Module.SDL2 instead of making its own inside a game frame, so it is made
+    // here, once the program's script has run and its wasm compiles off the main thread (the
+    // game's first frame waits for that anyway). It starts suspended; the first tap resumes it.
+    // Scripted runs play no sound and make none.
+    script.onload = () => {
+      const audioContext = scripted ? null : makeAudioContext();
+      if (audioContext && !(window.Module.SDL2 && window.Module.SDL2.audioContext)) {
+        window.Module.SDL2 = Object.assign(window.Module.SDL2 || {}, { audioContext });
+      }
+    };
     script.onerror = () => showNotice('The game\'s files did not load',
       'The game program (brackwold.js) could not be downloaded. Check the connection and reload the page. ' + KEPT, true);
     document.body.appendChild(script);

@@ -63,7 +63,10 @@ Engine::~Engine() {
   routines_.Clear();
   // A caller may still hold a load; its half-built scene belongs to this engine's registry and
   // must go now, not later under whichever engine runs by then.
-  for (auto& l : loads_) l->builder_.reset();
+  for (auto& l : loads_) {
+    l->reader_.reset();
+    l->builder_.reset();
+  }
   loads_.clear();
   current_.reset();
   persistent_.reset();
@@ -396,17 +399,29 @@ Scene& Engine::NewScene(std::string name) {
   return *current_;
 }
 
+const Scene* Engine::builtPendingScene() const {
+  if (loads_.empty() || !loads_.front()->builder_) return nullptr;
+  return loads_.front()->builder_->built();
+}
+
 void Engine::StepLoads() {
   if (loads_.empty()) return;
   auto op = loads_.front();
   try {
     if (!op->builder_) {
-      const std::string& n = op->name_;
-      if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos)
-        throw SceneError(n, "", "bad scene name");
-      op->builder_ = std::make_unique<SceneBuilder>(LoadSceneFile(ScenePath(n), PrefabDir()));
+      if (!op->reader_) {
+        const std::string& n = op->name_;
+        if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos)
+          throw SceneError(n, "", "bad scene name");
+        op->reader_ = std::make_unique<SceneReader>(ScenePath(n), PrefabDir());
+      }
+      // Reading takes two frames (the document, then the objects); it is each one's work.
+      if (op->reader_->Step()) {
+        op->builder_ = std::make_unique<SceneBuilder>(op->reader_->Take());
+        op->reader_.reset();
+      }
       op->progress_ = 0.0f;
-      return;  // parsing was this frame's work
+      return;
     }
     if (!op->builder_->done()) {
       op->builder_->Step(objectsPerLoadStep_);
@@ -424,6 +439,7 @@ void Engine::StepLoads() {
   } catch (const std::exception& e) {
     op->error_ = e.what();
     op->done_ = true;
+    op->reader_.reset();
     op->builder_.reset();
     std::erase(loads_, op);  // by identity: the load may already be off the queue
     log_.Write(std::string("scene load failed: ") + e.what());
@@ -450,6 +466,7 @@ void Engine::SwitchTo(std::unique_ptr<Scene> scene) {
   }
   current_ = std::move(scene);
   current_->live_ = true;
+  ++sceneSwitches_;
   // Activate roots by index: OnCreate may move a root to the persistent scene (queued).
   for (size_t i = 0; i < current_->roots_.size(); ++i) {
     SceneObject& r = *current_->roots_[i];

@@ -10,8 +10,8 @@
 //   6. Render systems
 //   7. routines waiting for the end of the frame
 //   8. deferred tree changes and destruction
-//   9. scene loads: building work for a pending asynchronous load, then the switch to a loaded
-//      scene whose activation is allowed
+//   9. scene loads: reading or building work for a pending asynchronous load, then the switch
+//      to a loaded scene whose activation is allowed
 // There is one current engine at a time (Engine::Current()); game code reaches it through the
 // free functions at the end of this file.
 // Depends on: everything else in this folder; the settings store.
@@ -43,6 +43,7 @@
 namespace bw {
 
 class SceneBuilder;
+class SceneReader;
 
 // A scene load started with LoadSceneAsync. Progress grows from 0 while the scene is built and
 // stops at 0.9 when it is ready; it becomes 1 when the scene has been switched to. While
@@ -62,6 +63,7 @@ class AsyncSceneLoad {
   float progress_ = 0;
   bool done_ = false;
   std::string error_;
+  std::unique_ptr<SceneReader> reader_;
   std::unique_ptr<SceneBuilder> builder_;
 };
 
@@ -112,6 +114,13 @@ class Engine {
   void LoadSceneNow(std::string_view name);
   // Starts loading a scene in the background; the switch happens at a frame boundary.
   std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
+  // The scene of the oldest pending load once it is completely built and only waits for its
+  // activation (or for the frame's end); null otherwise. Nothing of it has run yet: it is there
+  // to be looked at, so that the renderer can make what it will draw with before the switch.
+  const Scene* builtPendingScene() const;
+  // How many times the current scene has been replaced; a caller that compares it before and
+  // after a frame knows whether that frame switched scenes.
+  std::uint64_t sceneSwitches() const { return sceneSwitches_; }
   // Replaces the current scene by an empty one named `name` (tests build scenes in code).
   Scene& NewScene(std::string name);
   // Switches to a scene built elsewhere (a finished SceneBuilder's result), between frames.
@@ -220,6 +229,7 @@ class Engine {
   std::unique_ptr<Scene> current_;
   std::unique_ptr<Scene> persistent_;
   std::vector<std::shared_ptr<AsyncSceneLoad>> loads_;
+  std::uint64_t sceneSwitches_ = 0;
   LoadFailedHandler loadFailed_;
 
   std::vector<Component*> updaters_;  // created components in creation order; null = freed

@@ -31,6 +31,8 @@ class SceneBuilder {
   bool done() const { return phase_ == Phase::Done; }
   // The finished scene; only valid once done().
   std::unique_ptr<Scene> Take();
+  // The finished scene while it is still held here (not yet taken); null before done().
+  const Scene* built() const { return done() ? scene_.get() : nullptr; }
   const SceneDef& def() const { return def_; }
 
  private:

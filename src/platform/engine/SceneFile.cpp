@@ -479,38 +479,92 @@ size_t SceneDef::ObjectCount() const {
   return n;
 }
 
-SceneDef ParseScene(const std::string& text, const std::string& file, const PrefabSource& prefabs,
-                    const SceneLimits& limits) {
-  // Declared in this order so the documents go before their arena.
-  Arena arena;
-  ArenaScope scope(arena);
-  Parser p{prefabs, limits, {}};
+namespace {
+
+// The first half of reading a scene: its document, checked at the top level. The current arena
+// must be the one `doc` is to live in.
+Doc ReadSceneDocument(const std::string& text, const std::string& file, SceneDef& s) {
   Doc doc = ParseDocument(text, file);
   if (!doc.is_object()) throw SceneError(file, "", "a scene file must be a JSON object");
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "objects" && it.key() != "name") throw SceneError(file, Step(it.key()), "unknown key '" + it.key() + "'");
   if (!doc.contains("objects") || !doc["objects"].is_array())
     throw SceneError(file, "/objects", "a scene file needs an \"objects\" array");
-  SceneDef s;
   s.file = file;
   s.name = std::filesystem::path(file).stem().string();
+  return doc;
+}
+
+// The second half: every object, with its prefabs expanded.
+void ReadSceneObjects(Parser& p, const Doc& doc, const std::string& file, SceneDef& s) {
   const Doc& objs = doc["objects"];
   s.roots.reserve(objs.size());
   for (size_t i = 0; i < objs.size(); ++i)
     s.roots.push_back(p.ReadObject(objs[i], file, "/objects/" + std::to_string(i), "", "", 0, 0));
+}
+
+std::string ReadSceneText(const std::filesystem::path& path) {
+  try {
+    return ReadRegularFile(path, kMaxFileBytes);
+  } catch (const FileReadError& e) {
+    const std::string why = e.what();
+    throw SceneError(path.string(), "", why == "not found" ? "scene file not found" : "cannot read the scene file: " + why);
+  }
+}
+
+}  // namespace
+
+SceneDef ParseScene(const std::string& text, const std::string& file, const PrefabSource& prefabs,
+                    const SceneLimits& limits) {
+  // Declared in this order so the documents go before their arena.
+  Arena arena;
+  ArenaScope scope(arena);
+  Parser p{prefabs, limits, {}};
+  SceneDef s;
+  const Doc doc = ReadSceneDocument(text, file, s);
+  ReadSceneObjects(p, doc, file, s);
   return s;
 }
 
 SceneDef LoadSceneFile(const std::filesystem::path& path, const std::filesystem::path& prefab_dir,
                        const SceneLimits& limits) {
-  std::string text;
-  try {
-    text = ReadRegularFile(path, kMaxFileBytes);
-  } catch (const FileReadError& e) {
-    const std::string why = e.what();
-    throw SceneError(path.string(), "", why == "not found" ? "scene file not found" : "cannot read the scene file: " + why);
-  }
-  return ParseScene(text, path.string(), prefab_dir, limits);
+  return ParseScene(ReadSceneText(path), path.string(), prefab_dir, limits);
+}
+
+// What a reader keeps between its steps, in the order ParseScene declares it: the documents
+// (here and in the parser's prefab cache) go before their arena.
+struct SceneReader::State {
+  State(const std::filesystem::path& path, const std::filesystem::path& prefabDir, const SceneLimits& l)
+      : scenePath(path), prefabs(prefabDir), limits(l), parser{prefabs, limits, {}} {}
+  std::filesystem::path scenePath;
+  Arena arena;
+  PrefabSource prefabs;
+  SceneLimits limits;
+  Parser parser;
+  Doc doc;
+  SceneDef def;
+  int steps = 0;
+};
+
+SceneReader::SceneReader(const std::filesystem::path& path, const std::filesystem::path& prefab_dir,
+                         const SceneLimits& limits)
+    : state_(std::make_unique<State>(path, prefab_dir, limits)) {}
+
+SceneReader::~SceneReader() = default;
+
+bool SceneReader::Step() {
+  State& st = *state_;
+  if (st.steps >= 2) return true;
+  ArenaScope scope(st.arena);
+  const std::string file = st.scenePath.string();
+  if (st.steps == 0) st.doc = ReadSceneDocument(ReadSceneText(st.scenePath), file, st.def);
+  else ReadSceneObjects(st.parser, st.doc, file, st.def);
+  return ++st.steps >= 2;
+}
+
+SceneDef SceneReader::Take() {
+  if (state_->steps < 2) throw std::logic_error("SceneReader: the scene is not read yet");
+  return std::move(state_->def);
 }
 
 }  // namespace bw

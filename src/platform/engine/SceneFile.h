@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -108,5 +109,25 @@ SceneDef ParseScene(const std::string& text, const std::string& file, const Pref
 // Reads the scene file at `path`.
 SceneDef LoadSceneFile(const std::filesystem::path& path, const std::filesystem::path& prefab_dir,
                        const SceneLimits& limits = {});
+
+// Reads the scene file at `path` as LoadSceneFile does, in two steps, so a background load can
+// give them a frame each: the file and its JSON document, then the objects with their prefabs
+// expanded. A fault throws SceneError from the step that meets it.
+class SceneReader {
+ public:
+  SceneReader(const std::filesystem::path& path, const std::filesystem::path& prefab_dir,
+              const SceneLimits& limits = {});
+  ~SceneReader();
+  SceneReader(const SceneReader&) = delete;
+  SceneReader& operator=(const SceneReader&) = delete;
+  // Does the next step; true once the scene is read (and from then on).
+  bool Step();
+  // The scene read; throws std::logic_error before Step has returned true.
+  SceneDef Take();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace bw

@@ -57,6 +57,9 @@ class Renderer {
   };
   InstanceSetId AddInstanceSet(std::span<const InstanceGroup> groups, float cellSize = 48.0f);
   const Aabb& MeshBounds(MeshId mesh) const;
+  // How many meshes have been added (ids 1..meshCount()).
+  std::size_t meshCount() const { return meshes_.size(); }
+  std::size_t instanceSetCount() const { return sets_.size(); }
 
   void Draw(const RenderFrame& frame);
   // Takes one step towards a program that no frame has needed yet (starts its build, or checks

@@ -101,6 +101,25 @@ void Collect(SceneObject& o, Collected& out) {
   for (const auto& child : o.children()) Collect(*child, out);
 }
 
+// The camera drawn from: the highest depth wins; ties go to the one met first.
+Camera* RenderingCamera(const Collected& c) {
+  Camera* camera = nullptr;
+  for (Camera* cam : c.cameras)
+    if (!camera || cam->depth > camera->depth) camera = cam;
+  return camera;
+}
+
+// A camera-mode canvas on the rendering camera: the panel is the backdrop at its plane
+// distance, so only models nearer than the plane are drawn, over it (0: no such panel).
+float PanelDistance(const Collected& c, const Camera* camera) {
+  float panelDistance = 0.0f;
+  for (Canvas* cv : c.canvases)
+    if (camera && cv->renderMode == CanvasMode::ScreenSpaceCamera && cv->camera.alive() &&
+        &*cv->camera == &camera->gameObject())
+      panelDistance = std::max(panelDistance, cv->planeDistance);
+  return panelDistance;
+}
+
 // The fraction of the ground's relief above which snow lies on a snowy level.
 constexpr float kSnowyGroundLine = 0.14f;
 
@@ -162,6 +181,100 @@ MeshId SceneRenderer::MeshFor(ModelId model, int seed) {
   return id;
 }
 
+void SceneRenderer::PlanAhead(const std::vector<const SceneObject*>& roots) {
+  plan_.clear();
+  planNext_ = 0;
+  for (const SceneObject* r : roots)
+    if (r) PlanObject(*r, true);
+  // Each mesh once, in the order met, so the first items are the first needed.
+  std::vector<PlanItem> unique;
+  for (const PlanItem& p : plan_)
+    if (std::none_of(unique.begin(), unique.end(), [&](const PlanItem& u) { return u.model == p.model && u.seed == p.seed; }))
+      unique.push_back(p);
+  plan_ = std::move(unique);
+}
+
+void SceneRenderer::PlanObject(const SceneObject& o, bool root) {
+  if (!root && !o.activeSelf()) return;
+  for (const auto& comp : o.components()) {
+    Component* c = comp.get();
+    if (!c->enabled()) continue;
+    switch (RoleOf(c)) {
+      case Role::Model: {
+        const auto* m = static_cast<const ModelRenderer*>(c);
+        const ModelId id = FindModel(m->model);
+        if (id == kNoModel) break;
+        const ModelEntry& entry = Model(id);
+        // Animals are planned by model (their bodies do not depend on the seed); ground from a
+        // seed waits for the first draw, like the terrain.
+        if (entry.kind == ModelKind::Mesh) plan_.push_back({id, m->seed});
+        else if (entry.kind == ModelKind::Animal) plan_.push_back({id, 0});
+        break;
+      }
+      case Role::Instanced: {
+        const auto* s = static_cast<const InstancedModels*>(c);
+        const ScatterRecipe* recipe = FindScatterRecipe(s->model);
+        if (!recipe) break;
+        // The seeds AddInstancedSets gives each variant; a variant no copy uses costs a mesh.
+        for (std::size_t v = 0; v < 3; ++v) {
+          const int meshSeed = s->seed * 7 + static_cast<int>(v) + 1;
+          if (recipe->near[v] != kNoModel) plan_.push_back({recipe->near[v], meshSeed});
+          if (recipe->far[v] != kNoModel) plan_.push_back({recipe->far[v], meshSeed});
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  for (const auto& child : o.children()) PlanObject(*child, false);
+}
+
+bool SceneRenderer::PrepareNext() {
+  if (planNext_ >= plan_.size()) return false;
+  const PlanItem item = plan_[planNext_++];
+  const ModelEntry& entry = Model(item.model);
+  if (entry.kind == ModelKind::Animal) skinned_->Prepare(entry.species);
+  else MeshFor(item.model, item.seed);
+  return true;
+}
+
+bool SceneRenderer::PrepareLive(Engine& engine) {
+  Collected c;
+  for (Scene* scene : {&engine.currentScene(), &engine.persistentScene()})
+    for (const auto& root : scene->roots()) Collect(*root, c);
+  // Only what the next Build would make: under a camera-mode panel no ground is drawn.
+  if (PanelDistance(c, RenderingCamera(c)) > 0.0f) return false;
+  const bool snowy = (c.environment ? c.environment->weather : WeatherKind::Clear) == WeatherKind::Snow;
+  const float lakeFill = c.environment ? c.environment->lakeFill : Environment{}.lakeFill;
+  // The ground Build draws: Terrain components, then models of the terrain kind.
+  std::vector<std::pair<physics::HeightfieldDef, glm::vec3>> grounds;
+  for (Terrain* t : c.terrains) grounds.emplace_back(t->def(), t->gameObject().position());
+  for (ModelRenderer* m : c.models) {
+    const ModelId id = FindModel(m->model);
+    if (id == kNoModel || Model(id).kind != ModelKind::Terrain) continue;
+    physics::HeightfieldDef d;
+    d.seed = static_cast<uint32_t>(m->seed);
+    grounds.emplace_back(d, m->gameObject().position());
+  }
+  std::vector<WaterArea> waters;
+  for (const auto& [d, offset] : grounds) {
+    const std::tuple<uint32_t, int, float, float, float> def5{d.seed, d.resolution, d.size, d.height, d.roughness};
+    if (!terrains_.count(TerrainKey(def5, c.instanced, snowy, lakeFill))) {
+      TerrainFor(def5, c.instanced, offset, snowy, lakeFill);
+      return true;  // a whole ground is a frame's work
+    }
+    const TerrainMeshes& t = TerrainFor(def5, c.instanced, offset, snowy, lakeFill);
+    if (t.water) waters.push_back({offset.x, offset.z, t.halfSize, offset.y + t.waterLevel});
+  }
+  for (InstancedModels* s : c.instanced)
+    if (!s->instances().empty() && !instanced_.count(InstancedKey(*s))) {
+      MakeInstancedSets(engine, *s, waters);
+      return true;
+    }
+  return false;
+}
+
 ModelId SceneRenderer::Resolve(Engine& engine, const ModelRenderer& m) {
   return m.ModelIndex([&](const std::string& name) {
     const ModelId id = FindModel(name);
@@ -179,14 +292,20 @@ std::string SceneRenderer::InstancedKey(const InstancedModels& s) {
          std::to_string(first.position.x) + "|" + std::to_string(first.position.z);
 }
 
-const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(
-    const std::tuple<uint32_t, int, float, float, float>& def5, const std::vector<InstancedModels*>& sets,
-    const glm::vec3& offset, bool snowy, float lakeFill) {
+SceneRenderer::TerrainKeyT SceneRenderer::TerrainKey(const std::tuple<uint32_t, int, float, float, float>& def5,
+                                                     const std::vector<InstancedModels*>& sets, bool snowy,
+                                                     float lakeFill) {
   // The ground darkens under the trees and rocks scattered on it, so the scattered sets are
   // part of what makes the meshes.
   std::string shadeKey = (snowy ? "snow;" : "") + std::to_string(lakeFill) + ";";
   for (const InstancedModels* s : sets) shadeKey += InstancedKey(*s) + ";";
-  const auto key = std::make_pair(def5, shadeKey);
+  return std::make_pair(def5, shadeKey);
+}
+
+const SceneRenderer::TerrainMeshes& SceneRenderer::TerrainFor(
+    const std::tuple<uint32_t, int, float, float, float>& def5, const std::vector<InstancedModels*>& sets,
+    const glm::vec3& offset, bool snowy, float lakeFill) {
+  const auto key = TerrainKey(def5, sets, snowy, lakeFill);
   if (auto it = terrains_.find(key); it != terrains_.end()) return it->second;
   physics::HeightfieldDef def;
   std::tie(def.seed, def.resolution, def.size, def.height, def.roughness) = def5;
@@ -266,10 +385,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   for (Scene* scene : {&engine.currentScene(), &engine.persistentScene()})
     for (const auto& root : scene->roots()) Collect(*root, c);
 
-  // Camera: the highest depth wins; ties go to the one met first.
-  Camera* camera = nullptr;
-  for (Camera* cam : c.cameras)
-    if (!camera || cam->depth > camera->depth) camera = cam;
+  Camera* camera = RenderingCamera(c);
   frame.camera.viewport = {0, 0, width, height};
   if (camera) {
     SceneObject& o = camera->gameObject();
@@ -299,13 +415,7 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   }
   frame.camera.farPlane = std::min(frame.camera.farPlane, std::max(frame.fog.end * 1.05f, 100.0f));
 
-  // A camera-mode canvas on the rendering camera: the panel is the backdrop at its plane
-  // distance, so only models nearer than the plane are drawn, over it.
-  float panelDistance = 0.0f;
-  for (Canvas* cv : c.canvases)
-    if (camera && cv->renderMode == CanvasMode::ScreenSpaceCamera && cv->camera.alive() &&
-        &*cv->camera == &camera->gameObject())
-      panelDistance = std::max(panelDistance, cv->planeDistance);
+  const float panelDistance = PanelDistance(c, camera);
 
   const glm::vec3 eye = frame.camera.position;
   const glm::mat4 camWorld = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(frame.camera.rotation);
@@ -475,56 +585,59 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
 
 void SceneRenderer::AddInstancedSets(Engine& engine, const std::vector<InstancedModels*>& sets,
                                      const std::vector<WaterArea>& waters, RenderFrame& frame) {
+  for (InstancedModels* s : sets) {
+    if (s->instances().empty()) continue;
+    const std::string key = InstancedKey(*s);
+    auto it = instanced_.find(key);
+    if (it == instanced_.end()) it = MakeInstancedSets(engine, *s, waters);
+    frame.batches.insert(frame.batches.end(), it->second.batches.begin(), it->second.batches.end());
+  }
+}
+
+std::map<std::string, SceneRenderer::InstancedSets>::iterator SceneRenderer::MakeInstancedSets(
+    Engine& engine, const InstancedModels& s, const std::vector<WaterArea>& waters) {
   // Tufts rooted under a lake would stand on its surface.
   auto underwater = [&](const glm::vec3& p) {
     for (const WaterArea& w : waters)
       if (std::fabs(p.x - w.x) <= w.halfSize && std::fabs(p.z - w.z) <= w.halfSize && p.y < w.y) return true;
     return false;
   };
-  for (InstancedModels* s : sets) {
-    if (s->instances().empty()) continue;
-    const std::string key = InstancedKey(*s);
-    auto it = instanced_.find(key);
-    if (it == instanced_.end()) {
-      InstancedSets made;
-      const ScatterRecipe* recipe = FindScatterRecipe(s->model);
-      if (!recipe) engine.log().Write("render: unknown scattered model '" + s->model + "' on " + s->gameObject().name());
-      // Grass shrinks each tuft away by its own distance before its cell is cut off, so a cell
-      // may hold all three shapes in one call: a tuft too far to show is drawn at no size.
-      // Trees switch to far shapes by their cell's distance; their shapes keep their own cells,
-      // so the near and far cells of a shape meet where they did.
-      const bool oneCall = s->model == "grass";
-      std::array<std::vector<Instance>, 3> kept;
-      std::vector<Renderer::InstanceGroup> grass;
-      for (int v = 0; recipe && v < 3; ++v) {
-        std::vector<Instance>& inst = kept[static_cast<std::size_t>(v)];
-        for (const ModelInstance& p : s->instances()) {
-          if (p.variant != v) continue;
-          if (s->model == "grass" && underwater(p.position)) continue;
-          // Grass carries its fade distance in the tint's alpha: the world shader shrinks it away
-          // before its chunks stop being drawn, so it never pops.
-          inst.push_back({InstanceMatrix(p), {p.shade, p.shade, p.shade, s->model == "grass" ? recipe->nearUntil : 1.0f}});
-        }
-        if (inst.empty()) continue;
-        const auto vi = static_cast<std::size_t>(v);
-        const int meshSeed = s->seed * 7 + v + 1;
-        const MeshId nearMesh = MeshFor(recipe->near[vi], meshSeed);
-        if (nearMesh == 0) continue;
-        if (oneCall && recipe->far[vi] == kNoModel) {
-          grass.push_back({nearMesh, inst});
-        } else if (recipe->far[vi] != kNoModel) {
-          made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
-          made.batches.push_back(
-              {renderer_.AddInstanceSet(MeshFor(recipe->far[vi], meshSeed), inst, recipe->farChunk), 0.0f, recipe->nearUntil});
-        } else {
-          made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
-        }
-      }
-      if (!grass.empty()) made.batches.push_back({renderer_.AddInstanceSet(grass, recipe->nearChunk), recipe->nearUntil, 0.0f});
-      it = instanced_.emplace(key, std::move(made)).first;
+  InstancedSets made;
+  const ScatterRecipe* recipe = FindScatterRecipe(s.model);
+  if (!recipe) engine.log().Write("render: unknown scattered model '" + s.model + "' on " + s.gameObject().name());
+  // Grass shrinks each tuft away by its own distance before its cell is cut off, so a cell
+  // may hold all three shapes in one call: a tuft too far to show is drawn at no size.
+  // Trees switch to far shapes by their cell's distance; their shapes keep their own cells,
+  // so the near and far cells of a shape meet where they did.
+  const bool oneCall = s.model == "grass";
+  std::array<std::vector<Instance>, 3> kept;
+  std::vector<Renderer::InstanceGroup> grass;
+  for (int v = 0; recipe && v < 3; ++v) {
+    std::vector<Instance>& inst = kept[static_cast<std::size_t>(v)];
+    for (const ModelInstance& p : s.instances()) {
+      if (p.variant != v) continue;
+      if (s.model == "grass" && underwater(p.position)) continue;
+      // Grass carries its fade distance in the tint's alpha: the world shader shrinks it away
+      // before its chunks stop being drawn, so it never pops.
+      inst.push_back({InstanceMatrix(p), {p.shade, p.shade, p.shade, s.model == "grass" ? recipe->nearUntil : 1.0f}});
     }
-    frame.batches.insert(frame.batches.end(), it->second.batches.begin(), it->second.batches.end());
+    if (inst.empty()) continue;
+    const auto vi = static_cast<std::size_t>(v);
+    const int meshSeed = s.seed * 7 + v + 1;
+    const MeshId nearMesh = MeshFor(recipe->near[vi], meshSeed);
+    if (nearMesh == 0) continue;
+    if (oneCall && recipe->far[vi] == kNoModel) {
+      grass.push_back({nearMesh, inst});
+    } else if (recipe->far[vi] != kNoModel) {
+      made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
+      made.batches.push_back(
+          {renderer_.AddInstanceSet(MeshFor(recipe->far[vi], meshSeed), inst, recipe->farChunk), 0.0f, recipe->nearUntil});
+    } else {
+      made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
+    }
   }
+  if (!grass.empty()) made.batches.push_back({renderer_.AddInstanceSet(grass, recipe->nearChunk), recipe->nearUntil, 0.0f});
+  return instanced_.emplace(InstancedKey(s), std::move(made)).first;
 }
 
 }  // namespace bw::render

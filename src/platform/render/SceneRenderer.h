@@ -53,7 +53,30 @@ class SceneRenderer {
   UiLayout Build(Engine& engine, int width, int height, RenderFrame& frame);
   const SceneFrameInfo& info() const { return info_; }
 
+  // Lists what the objects under `roots` will draw with, so it can be made before they are
+  // drawn (a scene built in the background and not yet switched to, say): the meshes of their
+  // static models, of every variant of their scattered kinds (near and far), and the bodies of
+  // their animals. Objects switched off are skipped with all under them, unless they are one of
+  // the roots. Nothing is drawn and nothing of the scene changes; what is listed replaces an
+  // earlier list. Ground (which waits for the scattered copies to be placed) and the copies'
+  // instance buffers are still made when first drawn.
+  void PlanAhead(const std::vector<const SceneObject*>& roots);
+  // Makes the next listed item (builds a mesh and uploads it, or an animal's bodies); false when
+  // nothing is left. What is made is exactly what the first draw would have made.
+  bool PrepareNext();
+  std::size_t plannedLeft() const { return plan_.size() - planNext_; }
+  // Makes one of the things the next Build of the live scenes would make when first drawn
+  // (the meshes of one ground, or the instance buffers of one scattered set); false when
+  // nothing is left. A scene just switched to is prepared this way over a few frames before it
+  // is drawn, so no one frame pays for all of it.
+  bool PrepareLive(Engine& engine);
+
  private:
+  struct PlanItem {
+    ModelId model = kNoModel;
+    int seed = 0;
+  };
+  void PlanObject(const SceneObject& o, bool root);
   struct TerrainMeshes {
     struct Tile {
       Aabb bounds;
@@ -71,6 +94,11 @@ class SceneRenderer {
   struct InstancedSets {
     std::vector<InstanceBatchDraw> batches;
   };
+  using TerrainKeyT = std::pair<std::tuple<uint32_t, int, float, float, float>, std::string>;
+  static TerrainKeyT TerrainKey(const std::tuple<uint32_t, int, float, float, float>& def5,
+                                const std::vector<InstancedModels*>& sets, bool snowy, float lakeFill);
+  std::map<std::string, InstancedSets>::iterator MakeInstancedSets(Engine& engine, const InstancedModels& set,
+                                                                  const std::vector<WaterArea>& waters);
   MeshId MeshFor(ModelId model, int seed);
   ModelId Resolve(Engine& engine, const ModelRenderer& m);
   const TerrainMeshes& TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key,
@@ -84,12 +112,14 @@ class SceneRenderer {
   std::map<std::pair<ModelId, int>, MeshId> meshes_;
   std::unique_ptr<SkinnedAnimals> skinned_;
   std::unordered_map<std::uint64_t, glm::vec3> bloodPools_;  // by creature: where its body lies
-  std::map<std::pair<std::tuple<uint32_t, int, float, float, float>, std::string>, TerrainMeshes> terrains_;
+  std::map<TerrainKeyT, TerrainMeshes> terrains_;
   std::map<std::string, InstancedSets> instanced_;  // by the scene data that made them
   std::unique_ptr<models::WeatherParticles> snow_, rain_;
   std::unordered_map<std::uint64_t, double> bloodStart_;  // blood objects by sequence: when shown
   std::unordered_map<ModelId, glm::vec3> muzzles_;        // rifle models: where the muzzle is
   SceneFrameInfo info_;
+  std::vector<PlanItem> plan_;
+  std::size_t planNext_ = 0;
 };
 
 }  // namespace bw::render

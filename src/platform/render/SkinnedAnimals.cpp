@@ -28,6 +28,11 @@ const SkinnedMesh& SkinnedAnimals::BodyFor(Species s, AnimalLod lod) {
   return it->second;
 }
 
+void SkinnedAnimals::Prepare(Species species) {
+  MotionFor(species);
+  for (AnimalLod lod : kAllAnimalLods) BodyFor(species, lod);
+}
+
 AnimalLod SkinnedAnimals::LodFor(Species species, float distance, const CameraDesc& camera) {
   // Its size in pixels on screen: through a scope a far animal is big and gets the detail.
   const float halfFov = std::tan(glm::radians(camera.fovYDegrees) * 0.5f);

@@ -39,6 +39,9 @@ class SkinnedAnimals {
   // when given, receives the contact shadow disc under the body as posed (for
   // RenderFrame::shadows; its alpha is left for the caller's light).
   MeshId Draw(const Request& r, const CameraDesc& camera, const glm::mat4& viewProj, Instance* shadow = nullptr);
+  // Builds ahead what the first Draw of an animal of `species` would build: its gait and its
+  // bodies at every level of detail.
+  void Prepare(models::Species species);
   // Releases the meshes of animals not drawn since the last call.
   void EndFrame();
   // Where the middle of the body last met the ground, in the model's frame (after Draw).

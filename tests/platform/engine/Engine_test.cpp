@@ -183,6 +183,41 @@ TEST_F(EngineTest, AsyncLoadWaitsAtNineTenthsUntilActivationIsAllowed) {
   EXPECT_EQ(JournalCount("Row0.start"), 1);
 }
 
+// A held load's finished scene can be looked at before the switch (the renderer makes its
+// meshes then), and nothing of it runs until the switch, which the switch count tells of.
+TEST_F(EngineTest, AHeldLoadShowsItsBuiltSceneUntilTheSwitch) {
+  Assets().Scene("Old", R"({"objects":[{"name":"Keeper","components":[{"type":"KitRecorder"}]}]})");
+  Assets().Scene("Next", RowScene(30));
+  Restart(8);
+  engine_->LoadSceneNow("Old");
+  const std::uint64_t before = engine_->sceneSwitches();
+  auto load = engine_->LoadSceneAsync("Next");
+  load->allowSceneActivation = false;
+  int framesBuilding = 0;
+  while (load->progress() < 0.9f && framesBuilding < 100) {
+    EXPECT_EQ(engine_->builtPendingScene(), nullptr) << "a half-built scene is not shown";
+    Frames(1);
+    ++framesBuilding;
+  }
+  ASSERT_GT(framesBuilding, 2) << "the build must take several frames";
+  const Scene* waiting = engine_->builtPendingScene();
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_EQ(waiting->name(), "Next");
+  EXPECT_EQ(waiting->roots().size(), 30u);
+  Frames(5);
+  EXPECT_EQ(engine_->builtPendingScene(), waiting) << "the same scene while it waits";
+  EXPECT_EQ(JournalCount("Row0.create"), 0) << "looking at the waiting scene runs none of it";
+  EXPECT_EQ(engine_->sceneSwitches(), before);
+
+  load->allowSceneActivation = true;
+  Frames(1);
+  EXPECT_EQ(engine_->sceneSwitches(), before + 1);
+  EXPECT_EQ(&engine_->currentScene(), waiting) << "the scene looked at is the one switched to";
+  EXPECT_EQ(engine_->builtPendingScene(), nullptr);
+  Frames(3);
+  EXPECT_EQ(engine_->sceneSwitches(), before + 1);
+}
+
 TEST_F(EngineTest, FailedAsyncLoadsAreLoggedAndKeepTheCurrentScene) {
   Assets().Scene("Old", R"({"objects":[{"name":"Keeper","components":[{"type":"KitRecorder"}]}]})");
   Assets().Scene("Malformed", R"({"objects":[ {"name": } ]})");

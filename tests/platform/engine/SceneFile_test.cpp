@@ -331,6 +331,70 @@ TEST_F(SceneFileTest, ParsingNeedsNoEngine) {
   EXPECT_EQ(def.roots[0].children[1].where, "/objects/0/children/1");
 }
 
+// What a scene definition holds, as text, to compare two readings of one file.
+void Describe(const ObjectDef& o, std::string& out) {
+  out += o.name + "|" + o.tag + "|" + (o.active ? "on" : "off") + "|" + o.file + "|" + o.where + "{";
+  for (const ComponentDef& c : o.components) {
+    out += c.type + "(";
+    for (const FieldDef& f : c.fields) out += f.name + "=" + f.value.dump() + ";";
+    out += ")";
+  }
+  for (const ObjectDef& child : o.children) Describe(child, out);
+  out += "}";
+}
+
+std::string Describe(const SceneDef& d) {
+  std::string out = d.name + "|" + d.file + ":";
+  for (const ObjectDef& r : d.roots) Describe(r, out);
+  return out;
+}
+
+// A reader's two steps (the document, then the objects) give what the one-call read gives, and
+// each fault comes from the step that meets it, the same fault as the one-call read's.
+TEST_F(SceneFileTest, ReadInTwoStepsIsTheOneCallRead) {
+  WritePrefabs(Assets());
+  Assets().Scene("Yard", R"({"objects":[{"name":"Shed","children":[{"prefab":"Crate","name":"C1"},
+    {"prefab":"Crate","name":"C2","active":false}]},{"name":"M","components":[{"type":"KitMarker"}]}]})");
+  const std::filesystem::path yard = Assets().root() / "scenes" / "Yard.json";
+  SceneReader reader(yard, Assets().prefabs());
+  EXPECT_THROW(reader.Take(), std::logic_error);
+  EXPECT_FALSE(reader.Step());
+  EXPECT_THROW(reader.Take(), std::logic_error) << "half read";
+  EXPECT_TRUE(reader.Step());
+  EXPECT_TRUE(reader.Step()) << "done stays done";
+  const SceneDef stepped = reader.Take();
+  EXPECT_EQ(stepped.ObjectCount(), 6u);
+  EXPECT_EQ(Describe(stepped), Describe(LoadSceneFile(yard, Assets().prefabs())));
+
+  Assets().Scene("Torn", "{\"objects\": [");
+  Assets().Scene("Strays", R"({"objects":[{"prefab":"Nowhere"}]})");
+  struct Case {
+    std::string scene;
+    int failingStep;  // 1: reading the document, 2: reading the objects
+  } cases[] = {{"Torn", 1}, {"Absent", 1}, {"Strays", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    const std::filesystem::path path = Assets().root() / "scenes" / (c.scene + ".json");
+    std::string expected;
+    try {
+      LoadSceneFile(path, Assets().prefabs());
+    } catch (const SceneError& e) {
+      expected = std::string(e.what());
+    }
+    ASSERT_FALSE(expected.empty());
+    SceneReader r(path, Assets().prefabs());
+    int step = 0;
+    std::string got;
+    try {
+      for (step = 1; step <= 2; ++step) r.Step();
+    } catch (const SceneError& e) {
+      got = e.what();
+    }
+    EXPECT_EQ(step, c.failingStep);
+    EXPECT_EQ(got, expected);
+  }
+}
+
 TEST_F(SceneFileTest, MissingSceneFileIsASceneError) {
   try {
     LoadSceneFile("/nonexistent/scenes/Nope.json", "/nonexistent/prefabs");
