@@ -15,11 +15,11 @@
 #include "platform/render/Font.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/InstanceChunks.h"
+#include "platform/render/TestAssets.h"
 #include "platform/render/models/AnimalBody.h"
 #include "platform/render/models/AnimalMotion.h"
 #include "platform/render/models/ModelRandom.h"
 #include "platform/render/models/TerrainModel.h"
-#include "platform/render/TestAssets.h"
 #include "platform/render/models/TreeModels.h"
 #include "platform/render/models/WeatherParticles.h"
 

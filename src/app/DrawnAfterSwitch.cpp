@@ -39,7 +39,8 @@ std::vector<const SceneObject*> DrawnAfterSwitch(const Scene& pending, const Set
     // A bad level ends the setup before the rifle holder is switched on, so it is left out too.
     if (const SceneObject* o = Entry(manager->levels, level)) {
       roots.push_back(o);
-      if (const SceneObject* p = Entry(manager->players, store.GetInt(progress::kCurrentPlayer))) roots.push_back(p);
+      if (const SceneObject* p = Entry(manager->players, store.GetInt(progress::kCurrentPlayer)))
+        roots.push_back(p);
     }
   }
   return roots;

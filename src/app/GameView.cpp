@@ -79,14 +79,12 @@ void GameView::PrepareAhead(std::chrono::steady_clock::time_point until) {
     plannedAtSwitch_ = engine_.sceneSwitches();
   }
   // Left-over items after a switch are still what the new scene draws with, so they go on.
-  while (std::chrono::steady_clock::now() < until && scene_->PrepareNext()) {
-  }
+  while (std::chrono::steady_clock::now() < until && scene_->PrepareNext()) {}
 }
 
 bool GameView::PrepareLive(std::chrono::steady_clock::time_point until) {
   if (!scene_->PrepareLive(engine_)) return false;
-  while (std::chrono::steady_clock::now() < until && scene_->PrepareLive(engine_)) {
-  }
+  while (std::chrono::steady_clock::now() < until && scene_->PrepareLive(engine_)) {}
   return true;
 }
 

@@ -21,7 +21,8 @@ void Planned(const SceneObject& o, bool named, std::set<const SceneObject*>& out
 
 bool Draws(const SceneObject& o) {
   for (const auto& c : o.components())
-    if (c->enabled() && (dynamic_cast<const ModelRenderer*>(c.get()) || dynamic_cast<const InstancedModels*>(c.get())))
+    if (c->enabled() &&
+        (dynamic_cast<const ModelRenderer*>(c.get()) || dynamic_cast<const InstancedModels*>(c.get())))
       return true;
   return false;
 }
@@ -39,7 +40,8 @@ TEST_F(DrawnAfterSwitchTest, CoversWhatTheFirstFrameOfTheHuntDraws) {
     int32_t level, rifle;
     int picks;  // how many of the level and the rifle holder the setup switches on
   };
-  const Case cases[] = {{20, 6, 2}, {1, 0, 2}, {7, 3, 2}, {5, 7, 1}, {3, -1, 1}, {0, 0, 0}, {21, 9, 0}, {-5, -1, 0}};
+  const Case cases[] = {{20, 6, 2}, {1, 0, 2}, {7, 3, 2},  {5, 7, 1},
+                        {3, -1, 1}, {0, 0, 0}, {21, 9, 0}, {-5, -1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "level " << c.level << ", rifle " << c.rifle);
     engine_->store().SetInt(progress::kLevelNumber, c.level);

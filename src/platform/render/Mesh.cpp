@@ -125,7 +125,8 @@ BakedBuffer::BakedBuffer(const BakedMesh& baked, bool moving) : moving_(moving) 
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   auto attribute = [](unsigned slot, int size, std::size_t offset) {
     glEnableVertexAttribArray(slot);
-    glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, sizeof(BakedVertex), reinterpret_cast<void*>(offset));
+    glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
+                          reinterpret_cast<void*>(offset));
   };
   attribute(kAttrPosition, 3, offsetof(BakedVertex, offset));
   attribute(kAttrNormal, 3, offsetof(BakedVertex, normal));
@@ -150,8 +151,9 @@ void BakedBuffer::Update(const BakedMesh& baked, bool indicesToo) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(baked.vertices.size() * sizeof(BakedVertex)),
                baked.vertices.data(), moving_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   if (indicesToo) {
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(baked.indices.size() * sizeof(std::uint32_t)),
-                 baked.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(baked.indices.size() * sizeof(std::uint32_t)), baked.indices.data(),
+                 GL_STATIC_DRAW);
     indexCount_ = static_cast<std::uint32_t>(baked.indices.size());
   }
   glBindVertexArray(0);

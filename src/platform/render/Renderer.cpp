@@ -262,7 +262,8 @@ Renderer::~Renderer() {
 
 MeshId Renderer::AddMesh(const MeshData& mesh) {
   meshes_.push_back(std::make_unique<Mesh>(mesh));
-  bakeable_.push_back(mesh.vertices.size() <= kMaxBakedMeshVertices ? std::make_unique<MeshData>(mesh) : nullptr);
+  bakeable_.push_back(mesh.vertices.size() <= kMaxBakedMeshVertices ? std::make_unique<MeshData>(mesh)
+                                                                    : nullptr);
   return static_cast<MeshId>(meshes_.size());
 }
 
@@ -272,7 +273,8 @@ void Renderer::UpdateMesh(MeshId id, const MeshData& data, bool indicesToo) {
   // The CPU copy follows, so later bakes of this mesh copy what the GPU mesh now holds.
   std::unique_ptr<MeshData>& copy = bakeable_[id - 1];
   if (!copy) return;
-  if (data.vertices.size() > kMaxBakedMeshVertices || (!indicesToo && data.vertices.size() != copy->vertices.size())) {
+  if (data.vertices.size() > kMaxBakedMeshVertices ||
+      (!indicesToo && data.vertices.size() != copy->vertices.size())) {
     copy.reset();
     return;
   }
@@ -322,8 +324,10 @@ InstanceSetId Renderer::AddInstanceSet(std::span<const InstanceGroup> groups, fl
     for (const Part& part : cell.parts) {
       const Mesh& m = MeshAt(part.mesh);
       chunk.count += static_cast<std::uint32_t>(part.instances.size());
-      chunk.triangles += static_cast<long long>(m.IndexCount() / 3) * static_cast<long long>(part.instances.size());
-      if (const MeshData* bake = bakeable_[part.mesh - 1].get()) AppendInstances(*bake, part.instances, bakeScratch_);
+      chunk.triangles +=
+          static_cast<long long>(m.IndexCount() / 3) * static_cast<long long>(part.instances.size());
+      if (const MeshData* bake = bakeable_[part.mesh - 1].get())
+        AppendInstances(*bake, part.instances, bakeScratch_);
       else chunk.instanced.push_back(std::make_unique<InstanceBuffer>(m, part.instances));
     }
     if (!bakeScratch_.indices.empty()) chunk.baked = std::make_unique<BakedBuffer>(bakeScratch_);
@@ -658,7 +662,8 @@ void Renderer::Draw(const RenderFrame& frame) {
       for (const auto& [begin, end] : mergedRanges_) {
         const MeshId mesh = frame.draws[order_[begin]].mesh;
         scratch_.clear();
-        for (std::size_t i = begin; i < end; ++i) scratch_.push_back(Instance{frame.draws[order_[i]].model, frame.draws[order_[i]].tint});
+        for (std::size_t i = begin; i < end; ++i)
+          scratch_.push_back(Instance{frame.draws[order_[i]].model, frame.draws[order_[i]].tint});
         AppendInstances(*bakeable_[mesh - 1], scratch_, bakeScratch_);
         stats_.instancesDrawn += static_cast<long long>(scratch_.size());
       }

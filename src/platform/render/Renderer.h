@@ -81,11 +81,11 @@ class Renderer {
   // for each bigger mesh.
   struct Chunk {
     Aabb bounds;
-    std::uint32_t count = 0;    // copies
-    long long triangles = 0;    // over all copies
+    std::uint32_t count = 0;  // copies
+    long long triangles = 0;  // over all copies
     std::unique_ptr<BakedBuffer> baked;
     std::vector<std::unique_ptr<InstanceBuffer>> instanced;
-    int Draw() const;           // the number of calls it took
+    int Draw() const;  // the number of calls it took
   };
   // One particle batch's buffer, kept between frames while the slot's mesh stays the same.
   struct ParticleSlot {

@@ -189,7 +189,8 @@ void SceneRenderer::PlanAhead(const std::vector<const SceneObject*>& roots) {
   // Each mesh once, in the order met, so the first items are the first needed.
   std::vector<PlanItem> unique;
   for (const PlanItem& p : plan_)
-    if (std::none_of(unique.begin(), unique.end(), [&](const PlanItem& u) { return u.model == p.model && u.seed == p.seed; }))
+    if (std::none_of(unique.begin(), unique.end(),
+                     [&](const PlanItem& u) { return u.model == p.model && u.seed == p.seed; }))
       unique.push_back(p);
   plan_ = std::move(unique);
 }
@@ -259,7 +260,8 @@ bool SceneRenderer::PrepareLive(Engine& engine) {
   }
   std::vector<WaterArea> waters;
   for (const auto& [d, offset] : grounds) {
-    const std::tuple<uint32_t, int, float, float, float> def5{d.seed, d.resolution, d.size, d.height, d.roughness};
+    const std::tuple<uint32_t, int, float, float, float> def5{d.seed, d.resolution, d.size, d.height,
+                                                              d.roughness};
     if (!terrains_.count(TerrainKey(def5, c.instanced, snowy, lakeFill))) {
       TerrainFor(def5, c.instanced, offset, snowy, lakeFill);
       return true;  // a whole ground is a frame's work
@@ -292,9 +294,9 @@ std::string SceneRenderer::InstancedKey(const InstancedModels& s) {
          std::to_string(first.position.x) + "|" + std::to_string(first.position.z);
 }
 
-SceneRenderer::TerrainKeyT SceneRenderer::TerrainKey(const std::tuple<uint32_t, int, float, float, float>& def5,
-                                                     const std::vector<InstancedModels*>& sets, bool snowy,
-                                                     float lakeFill) {
+SceneRenderer::TerrainKeyT SceneRenderer::TerrainKey(
+    const std::tuple<uint32_t, int, float, float, float>& def5, const std::vector<InstancedModels*>& sets,
+    bool snowy, float lakeFill) {
   // The ground darkens under the trees and rocks scattered on it, so the scattered sets are
   // part of what makes the meshes.
   std::string shadeKey = (snowy ? "snow;" : "") + std::to_string(lakeFill) + ";";
@@ -604,7 +606,8 @@ std::map<std::string, SceneRenderer::InstancedSets>::iterator SceneRenderer::Mak
   };
   InstancedSets made;
   const ScatterRecipe* recipe = FindScatterRecipe(s.model);
-  if (!recipe) engine.log().Write("render: unknown scattered model '" + s.model + "' on " + s.gameObject().name());
+  if (!recipe)
+    engine.log().Write("render: unknown scattered model '" + s.model + "' on " + s.gameObject().name());
   // Grass shrinks each tuft away by its own distance before its cell is cut off, so a cell
   // may hold all three shapes in one call: a tuft too far to show is drawn at no size.
   // Trees switch to far shapes by their cell's distance; their shapes keep their own cells,
@@ -619,7 +622,8 @@ std::map<std::string, SceneRenderer::InstancedSets>::iterator SceneRenderer::Mak
       if (s.model == "grass" && underwater(p.position)) continue;
       // Grass carries its fade distance in the tint's alpha: the world shader shrinks it away
       // before its chunks stop being drawn, so it never pops.
-      inst.push_back({InstanceMatrix(p), {p.shade, p.shade, p.shade, s.model == "grass" ? recipe->nearUntil : 1.0f}});
+      inst.push_back(
+          {InstanceMatrix(p), {p.shade, p.shade, p.shade, s.model == "grass" ? recipe->nearUntil : 1.0f}});
     }
     if (inst.empty()) continue;
     const auto vi = static_cast<std::size_t>(v);
@@ -629,14 +633,18 @@ std::map<std::string, SceneRenderer::InstancedSets>::iterator SceneRenderer::Mak
     if (oneCall && recipe->far[vi] == kNoModel) {
       grass.push_back({nearMesh, inst});
     } else if (recipe->far[vi] != kNoModel) {
-      made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
       made.batches.push_back(
-          {renderer_.AddInstanceSet(MeshFor(recipe->far[vi], meshSeed), inst, recipe->farChunk), 0.0f, recipe->nearUntil});
+          {renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
+      made.batches.push_back(
+          {renderer_.AddInstanceSet(MeshFor(recipe->far[vi], meshSeed), inst, recipe->farChunk), 0.0f,
+           recipe->nearUntil});
     } else {
-      made.batches.push_back({renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
+      made.batches.push_back(
+          {renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
     }
   }
-  if (!grass.empty()) made.batches.push_back({renderer_.AddInstanceSet(grass, recipe->nearChunk), recipe->nearUntil, 0.0f});
+  if (!grass.empty())
+    made.batches.push_back({renderer_.AddInstanceSet(grass, recipe->nearChunk), recipe->nearUntil, 0.0f});
   return instanced_.emplace(InstancedKey(s), std::move(made)).first;
 }
 

@@ -98,7 +98,7 @@ class SceneRenderer {
   static TerrainKeyT TerrainKey(const std::tuple<uint32_t, int, float, float, float>& def5,
                                 const std::vector<InstancedModels*>& sets, bool snowy, float lakeFill);
   std::map<std::string, InstancedSets>::iterator MakeInstancedSets(Engine& engine, const InstancedModels& set,
-                                                                  const std::vector<WaterArea>& waters);
+                                                                   const std::vector<WaterArea>& waters);
   MeshId MeshFor(ModelId model, int seed);
   ModelId Resolve(Engine& engine, const ModelRenderer& m);
   const TerrainMeshes& TerrainFor(const std::tuple<uint32_t, int, float, float, float>& key,

@@ -233,7 +233,8 @@ unsigned UiRenderer::AtlasTexture(bool bold, const GlyphAtlas& atlas) {
 void UiRenderer::Push(int mode, unsigned texture, std::size_t firstVertex) {
   const std::size_t count = vertices_.size() - firstVertex;
   if (count == 0) return;
-  UiBox box{vertices_[firstVertex].x, vertices_[firstVertex].y, vertices_[firstVertex].x, vertices_[firstVertex].y};
+  UiBox box{vertices_[firstVertex].x, vertices_[firstVertex].y, vertices_[firstVertex].x,
+            vertices_[firstVertex].y};
   for (std::size_t i = firstVertex + 1; i < vertices_.size(); ++i) {
     box.x0 = std::min(box.x0, vertices_[i].x);
     box.y0 = std::min(box.y0, vertices_[i].y);

@@ -85,7 +85,7 @@ class UiRenderer {
   std::map<std::pair<bool, int>, unsigned> atlasTextures_;
   std::vector<Vertex> vertices_;  // in painting order
   UiBatches pieces_;
-  std::vector<Vertex> ordered_;   // in drawing order: each call's pieces side by side
+  std::vector<Vertex> ordered_;  // in drawing order: each call's pieces side by side
   std::vector<Batch> batches_;
 };
 

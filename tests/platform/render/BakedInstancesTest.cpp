@@ -40,7 +40,8 @@ std::vector<Instance> Placements() {
 }
 
 void ExpectNear(const glm::vec3& got, const glm::vec3& want, const char* what, std::size_t k, std::size_t j) {
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 1e-4f) << what << " of copy " << k << ", vertex " << j;
+  for (int c = 0; c < 3; ++c)
+    EXPECT_NEAR(got[c], want[c], 1e-4f) << what << " of copy " << k << ", vertex " << j;
 }
 
 TEST(BakedInstances, EachCopyIsTheMeshMovedByItsMatrix) {
@@ -85,7 +86,9 @@ TEST(BakedInstances, ABakeReplacesThePreviousOne) {
 TEST(BakedInstances, AppendedCopiesFollowWhatWasThere) {
   const MeshData square = Square();
   MeshData triangle;
-  triangle.vertices = {{{0, 0, 0}, {0, 0, 1}, {1, 1, 0}}, {{1, 0, 0}, {0, 0, 1}, {1, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 1, 0}}};
+  triangle.vertices = {{{0, 0, 0}, {0, 0, 1}, {1, 1, 0}},
+                       {{1, 0, 0}, {0, 0, 1}, {1, 1, 0}},
+                       {{0, 1, 0}, {0, 0, 1}, {1, 1, 0}}};
   triangle.indices = {0, 1, 2};
   const std::vector<Instance> copies = Placements();
   BakedMesh both, alone;
@@ -97,7 +100,8 @@ TEST(BakedInstances, AppendedCopiesFollowWhatWasThere) {
   ASSERT_EQ(both.indices.size(), square.indices.size() * copies.size() + alone.indices.size());
   for (std::size_t i = 0; i < alone.indices.size(); ++i)
     EXPECT_EQ(both.indices[square.indices.size() * copies.size() + i], alone.indices[i] + before) << i;
-  for (std::size_t i = 0; i < alone.vertices.size(); ++i) EXPECT_EQ(both.vertices[before + i].offset, alone.vertices[i].offset) << i;
+  for (std::size_t i = 0; i < alone.vertices.size(); ++i)
+    EXPECT_EQ(both.vertices[before + i].offset, alone.vertices[i].offset) << i;
 }
 
 // Moving copies (particles) re-bake only their vertices; the result must be a full bake's.

@@ -144,7 +144,8 @@ TEST(RendererDisplayTest, AScaledWorldIsStretchedOverTheScreenUnderASharpUi) {
     frame.fog.end = 600.0f;
     frame.draws.push_back({box, glm::translate(glm::mat4(1.0f), {0, 0, -3}), glm::vec4(1.0f)});
     // A one-pixel checker of UI quads: any stretching would blur it.
-    for (int x = 0; x < 8; x += 2) frame.ui.AddQuad({static_cast<float>(x), 0, 1, 1}, {1.0f, 1.0f, 1.0f, 1.0f});
+    for (int x = 0; x < 8; x += 2)
+      frame.ui.AddQuad({static_cast<float>(x), 0, 1, 1}, {1.0f, 1.0f, 1.0f, 1.0f});
     renderer.SetWorldScale(scale);
     renderer.Draw(frame);
     return renderer.ReadPixels();
@@ -158,7 +159,8 @@ TEST(RendererDisplayTest, AScaledWorldIsStretchedOverTheScreenUnderASharpUi) {
   const RgbaImage half = draw(0.5f);
   EXPECT_EQ(renderer.LastStats().worldWidth, (size.x + 1) / 2);
   EXPECT_EQ(renderer.LastStats().worldHeight, (size.y + 1) / 2);
-  for (const auto& [x, y] : {std::pair{size.x / 2, size.y / 2}, std::pair{size.x - 3, 3}, std::pair{3, size.y - 3}})
+  for (const auto& [x, y] :
+       {std::pair{size.x / 2, size.y / 2}, std::pair{size.x - 3, 3}, std::pair{3, size.y - 3}})
     for (int ch = 0; ch < 3; ++ch)
       EXPECT_NEAR(half.At(x, y)[ch], full.At(x, y)[ch], 8) << "at " << x << "," << y << " channel " << ch;
   for (int x = 0; x < 8; ++x) {
@@ -304,10 +306,14 @@ TEST(RendererDisplayTest, BakedCopiesDrawAsInstancedCopiesDo) {
   auto copiesAt = [](float dx) {
     std::vector<Instance> out;
     for (int i = 0; i < 5; ++i) {
-      glm::mat4 m = glm::translate(glm::mat4(1.0f), {dx + (static_cast<float>(i) - 2.0f) * 1.6f, -1.0f + 0.3f * static_cast<float>(i), -7.0f - static_cast<float>(i)});
-      m = glm::rotate(m, 0.5f + static_cast<float>(i), glm::normalize(glm::vec3(0.2f, 1.0f, 0.1f * static_cast<float>(i))));
+      glm::mat4 m = glm::translate(
+          glm::mat4(1.0f), {dx + (static_cast<float>(i) - 2.0f) * 1.6f, -1.0f + 0.3f * static_cast<float>(i),
+                            -7.0f - static_cast<float>(i)});
+      m = glm::rotate(m, 0.5f + static_cast<float>(i),
+                      glm::normalize(glm::vec3(0.2f, 1.0f, 0.1f * static_cast<float>(i))));
       m = glm::scale(m, glm::vec3(1.0f + 0.2f * static_cast<float>(i)));
-      out.push_back({m, {0.6f + 0.1f * static_cast<float>(i), 0.9f, 1.0f - 0.15f * static_cast<float>(i), 1.0f}});
+      out.push_back(
+          {m, {0.6f + 0.1f * static_cast<float>(i), 0.9f, 1.0f - 0.15f * static_cast<float>(i), 1.0f}});
     }
     // A grass-like copy near the end of its fade distance: shrunk towards its root.
     out.push_back({glm::translate(glm::mat4(1.0f), {dx + 0.5f, 0.5f, -7.5f}), {1.0f, 1.0f, 1.0f, 9.0f}});
@@ -316,7 +322,8 @@ TEST(RendererDisplayTest, BakedCopiesDrawAsInstancedCopiesDo) {
   const std::vector<Instance> copies = copiesAt(0.0f);
   // A second shape in the same cells, as grass tufts of three shapes share them.
   std::vector<Instance> slabs;
-  for (const Instance& c : copiesAt(0.8f)) slabs.push_back({glm::translate(c.model, {0.0f, 1.8f, 0.4f}), c.tint});
+  for (const Instance& c : copiesAt(0.8f))
+    slabs.push_back({glm::translate(c.model, {0.0f, 1.8f, 0.4f}), c.tint});
   auto frameWith = [&](auto&& fill) {
     RenderFrame frame;
     frame.camera.viewport = {0, 0, size.x, size.y};
@@ -335,7 +342,8 @@ TEST(RendererDisplayTest, BakedCopiesDrawAsInstancedCopiesDo) {
   const InstanceSetId set = renderer.AddInstanceSet(groups, 4.0f);
   const RgbaImage baked = frameWith([&](RenderFrame& f) { f.batches.push_back({set, 0.0f, 0.0f}); });
   const int sky = 2;  // the dome and the sun
-  EXPECT_EQ(renderer.LastStats().drawCalls, renderer.LastStats().chunksDrawn + sky) << "one call a cell, not one a shape";
+  EXPECT_EQ(renderer.LastStats().drawCalls, renderer.LastStats().chunksDrawn + sky)
+      << "one call a cell, not one a shape";
   const std::vector<Instance> two(copies.begin(), copies.begin() + 2);
   frameWith([&](RenderFrame& f) {
     f.particles.push_back({box, two});
@@ -360,7 +368,8 @@ TEST(RendererDisplayTest, BakedCopiesDrawAsInstancedCopiesDo) {
   ASSERT_GT(covered, size.x * size.y / 20) << "the copies really drew";
   auto worst = [&](const RgbaImage& img) {
     int w = 0;
-    for (std::size_t i = 0; i < img.pixels.size(); ++i) w = std::max(w, std::abs(img.pixels[i] - instanced.pixels[i]));
+    for (std::size_t i = 0; i < img.pixels.size(); ++i)
+      w = std::max(w, std::abs(img.pixels[i] - instanced.pixels[i]));
     return w;
   };
   // Float sums in another order: a level of rounding at most, never a shape or a shade.
@@ -388,8 +397,11 @@ TEST(RendererDisplayTest, SmallSingleDrawsMergedIntoOneCallDrawTheSame) {
   MeshBuilder all;
   std::vector<MeshDraw> draws;
   for (int i = 0; i < 14; ++i) {
-    const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), {static_cast<float>(i % 7) - 3.0f, static_cast<float>(i / 7) * 1.5f - 1.0f, -6.0f - 0.5f * static_cast<float>(i % 3)}),
-                                    0.4f * static_cast<float>(i), glm::vec3(0.3f, 1.0f, 0.2f));
+    const glm::mat4 m =
+        glm::rotate(glm::translate(glm::mat4(1.0f),
+                                   {static_cast<float>(i % 7) - 3.0f, static_cast<float>(i / 7) * 1.5f - 1.0f,
+                                    -6.0f - 0.5f * static_cast<float>(i % 3)}),
+                    0.4f * static_cast<float>(i), glm::vec3(0.3f, 1.0f, 0.2f));
     const bool isPost = i % 3 == 0;
     draws.push_back({isPost ? post : small, m, glm::vec4(1.0f)});
     all.Merge(isPost ? postData : boxData, m);

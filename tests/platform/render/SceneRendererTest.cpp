@@ -19,7 +19,8 @@ namespace {
 class HandPlaced : public InstancedModels {
  public:
   void Place() {
-    for (int v = 0; v < 3; ++v) instances_.push_back({glm::vec3(4.0f * static_cast<float>(v), 0.0f, -10.0f), 0.3f, 1.0f, v, 1.0f});
+    for (int v = 0; v < 3; ++v)
+      instances_.push_back({glm::vec3(4.0f * static_cast<float>(v), 0.0f, -10.0f), 0.3f, 1.0f, v, 1.0f});
   }
 };
 
@@ -54,8 +55,7 @@ TEST_F(SceneRendererTest, MeshesMadeAheadAreTheOnesTheFirstDrawUses) {
   scene.PlanAhead({&stand, &wood, &held});
   // The rifle, three variants near and far, the rock: each once.
   EXPECT_EQ(scene.plannedLeft(), 8u);
-  while (scene.PrepareNext()) {
-  }
+  while (scene.PrepareNext()) {}
   EXPECT_EQ(scene.plannedLeft(), 0u);
   const std::size_t made = renderer.meshCount();
   EXPECT_EQ(made, 8u);
@@ -73,8 +73,7 @@ TEST_F(SceneRendererTest, MeshesMadeAheadAreTheOnesTheFirstDrawUses) {
   // A new plan replaces the old one; preparing what is already made makes nothing twice.
   scene.PlanAhead({&stand});
   EXPECT_EQ(scene.plannedLeft(), 2u);
-  while (scene.PrepareNext()) {
-  }
+  while (scene.PrepareNext()) {}
   EXPECT_EQ(renderer.meshCount(), made + 1);
 }
 

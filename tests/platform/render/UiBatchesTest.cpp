@@ -26,27 +26,39 @@ std::string Plan(const std::vector<In>& in) {
   for (const UiBatches::Batch& batch : b.batches()) {
     if (!out.empty()) out += "|";
     out += std::to_string(batch.kind) + ":";
-    for (const UiBatches::Piece& p : batch.pieces) out += std::to_string(p.first / 6) + (&p == &batch.pieces.back() ? "" : " ");
+    for (const UiBatches::Piece& p : batch.pieces)
+      out += std::to_string(p.first / 6) + (&p == &batch.pieces.back() ? "" : " ");
   }
   return out;
 }
 
 TEST(UiBatches, JoinsWhatNothingBetweenOverlaps) {
-  const UiBox left{0, 0, 100, 40}, right{200, 0, 300, 40}, leftText{10, 10, 90, 30}, rightText{210, 10, 290, 30};
+  const UiBox left{0, 0, 100, 40}, right{200, 0, 300, 40}, leftText{10, 10, 90, 30},
+      rightText{210, 10, 290, 30};
   struct Case {
     const char* what;
     std::vector<In> in;
     const char* plan;
   } cases[] = {
-      {"two buttons, panel then label each", {{1, 0, left}, {3, 7, leftText}, {1, 0, right}, {3, 7, rightText}}, "1:0 2|3:1 3"},
-      {"a panel over a label stays over it", {{1, 0, left}, {3, 7, leftText}, {1, 0, {50, 20, 150, 60}}}, "1:0|3:1|1:2"},
-      {"panels that only touch", {{1, 0, left}, {3, 7, leftText}, {1, 0, {90, 30, 150, 60}}, {3, 7, {100, 0, 200, 40}}},
+      {"two buttons, panel then label each",
+       {{1, 0, left}, {3, 7, leftText}, {1, 0, right}, {3, 7, rightText}},
        "1:0 2|3:1 3"},
-      {"another texture is another call", {{3, 7, leftText}, {3, 8, rightText}, {3, 7, {0, 50, 10, 60}}}, "3:0 2|3:1"},
+      {"a panel over a label stays over it",
+       {{1, 0, left}, {3, 7, leftText}, {1, 0, {50, 20, 150, 60}}},
+       "1:0|3:1|1:2"},
+      {"panels that only touch",
+       {{1, 0, left}, {3, 7, leftText}, {1, 0, {90, 30, 150, 60}}, {3, 7, {100, 0, 200, 40}}},
+       "1:0 2|3:1 3"},
+      {"another texture is another call",
+       {{3, 7, leftText}, {3, 8, rightText}, {3, 7, {0, 50, 10, 60}}},
+       "3:0 2|3:1"},
       // Piece 3 may pass the calls it does not overlap, but not piece 1's; piece 4 then joins
       // the latest call of its kind, piece 3's.
       {"blocked further back",
-       {{1, 0, {0, 0, 10, 10}}, {2, 0, {20, 0, 30, 10}}, {3, 0, {40, 0, 50, 10}}, {1, 0, {25, 5, 35, 15}},
+       {{1, 0, {0, 0, 10, 10}},
+        {2, 0, {20, 0, 30, 10}},
+        {3, 0, {40, 0, 50, 10}},
+        {1, 0, {25, 5, 35, 15}},
         {1, 0, {60, 0, 70, 10}}},
        "1:0|2:1|3:2|1:3 4"},
   };
