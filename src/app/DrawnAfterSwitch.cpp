@@ -34,8 +34,8 @@ std::vector<const SceneObject*> DrawnAfterSwitch(const Scene& pending, const Set
     if (!manager) manager = FindLevelManager(*r);
   }
   if (manager) {
-    // The same entries LevelManager::OnCreate switches on: level k is entry k - 1.
-    const long long level = static_cast<long long>(store.GetInt(progress::kLevelNumber)) - 1;
+    // The same entries LevelManager::OnCreate switches on.
+    const long long level = LevelManager::LevelIndex(store.GetInt(progress::kLevelNumber));
     // A bad level ends the setup before the rifle holder is switched on, so it is left out too.
     if (const SceneObject* o = Entry(manager->levels, level)) {
       roots.push_back(o);

@@ -15,10 +15,7 @@ namespace bw {
 
 Ref<LevelManager> LevelManager::instance;
 
-namespace {
-// Level k uses entry k - 1; widened so that the smallest stored value cannot overflow.
-long long LevelIndex(int32_t level) { return static_cast<long long>(level) - 1; }
-}  // namespace
+long long LevelManager::LevelIndex(int32_t level) { return static_cast<long long>(level) - 1; }
 
 void LevelManager::Register(TypeRegistry& r) {
   r.Add<LevelManager>("LevelManager")

@@ -24,6 +24,10 @@ class LevelManager : public Component {
   // The level setup of the current gameplay scene; set on creation.
   static Ref<LevelManager> instance;
 
+  // The entry of `levels` and `startPos` that stored level number `level` uses (level k is entry
+  // k - 1), widened so that the smallest stored value cannot overflow.
+  static long long LevelIndex(int32_t level);
+
   // ---- Fields, in declaration order (all but `player` and `levelNumber` come from the scene) ----
   RefList<SceneObject> levels;    // entry k - 1 is level k
   RefList<SceneObject> startPos;  // indexed like levels; only the pose is used

@@ -34,6 +34,11 @@ namespace {
 
 using namespace models;
 
+// How far lakes fill the ground: the newest Environment's choice, or the default without one.
+float LakeFillOf(const Environment* environment) {
+  return environment ? environment->lakeFill : Environment{}.lakeFill;
+}
+
 // Ground seen at eye height turns to slivers a few pixels tall within a few tens of metres, and
 // a software rasteriser pays for every sliver's edges; the levels' ground is gentle, so coarser
 // tiles from 12 m on keep its shape while drawing a fraction of the triangles.
@@ -247,7 +252,7 @@ bool SceneRenderer::PrepareLive(Engine& engine) {
   // Only what the next Build would make: under a camera-mode panel no ground is drawn.
   if (PanelDistance(c, RenderingCamera(c)) > 0.0f) return false;
   const bool snowy = (c.environment ? c.environment->weather : WeatherKind::Clear) == WeatherKind::Snow;
-  const float lakeFill = c.environment ? c.environment->lakeFill : Environment{}.lakeFill;
+  const float lakeFill = LakeFillOf(c.environment);
   // The ground Build draws: Terrain components, then models of the terrain kind.
   std::vector<std::pair<physics::HeightfieldDef, glm::vec3>> grounds;
   for (Terrain* t : c.terrains) grounds.emplace_back(t->def(), t->gameObject().position());
@@ -426,9 +431,9 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   // Terrain.
   std::vector<WaterArea> waters;
   auto addTerrain = [&](const physics::HeightfieldDef& d, const glm::vec3& offset) {
-    const TerrainMeshes& t = TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness}, c.instanced,
-                                        offset, info_.weather == WeatherKind::Snow,
-                                        c.environment ? c.environment->lakeFill : Environment{}.lakeFill);
+    const TerrainMeshes& t =
+        TerrainFor({d.seed, d.resolution, d.size, d.height, d.roughness}, c.instanced, offset,
+                   info_.weather == WeatherKind::Snow, LakeFillOf(c.environment));
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), offset);
     for (const TerrainMeshes::Tile& tile : t.tiles) {
       const Aabb moved{tile.bounds.min + offset, tile.bounds.max + offset};

@@ -201,11 +201,12 @@ TEST(TerrainModelTest, NoLevelStartsInALake) {
     for (const auto& child : prefab["root"]["children"]) {
       const nlohmann::json& f = child["components"][0]["fields"];
       if (child.value("name", "") == "Terrain") {
-        def.seed = f.value("seed", 1u);
-        def.resolution = f.value("resolution", 129);
-        def.size = f.value("size", 256.0f);
-        def.height = f.value("height", 20.0f);
-        def.roughness = f.value("roughness", 0.5f);
+        // Fields a level leaves out keep the defaults, which Terrain shares with HeightfieldDef.
+        def.seed = f.value("seed", def.seed);
+        def.resolution = f.value("resolution", def.resolution);
+        def.size = f.value("size", def.size);
+        def.height = f.value("height", def.height);
+        def.roughness = f.value("roughness", def.roughness);
         if (child.contains("position")) origin = {child["position"][0], child["position"][2]};
       } else if (child.value("name", "") == "Environment") {
         fill = f.value("lakeFill", fill);
