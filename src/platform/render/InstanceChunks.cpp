@@ -17,7 +17,8 @@ std::vector<InstanceChunk> SplitIntoChunks(std::span<const Instance> instances,
     const std::pair<long, long> key{static_cast<long>(std::floor(t.z / cellSize)),
                                     static_cast<long>(std::floor(t.x / cellSize))};
     auto [it, inserted] = cells.try_emplace(key);
-    const Aabb box = TransformAabb(meshBounds, inst.model);
+    Aabb box = TransformAabb(meshBounds, inst.model);
+    box.Include(t);
     if (inserted) {
       it->second.bounds = box;
       it->second.row = key.first;
@@ -28,6 +29,27 @@ std::vector<InstanceChunk> SplitIntoChunks(std::span<const Instance> instances,
     it->second.instances.push_back(inst);
   }
   std::vector<InstanceChunk> out;
+  out.reserve(cells.size());
+  for (auto& [key, chunk] : cells) out.push_back(std::move(chunk));
+  return out;
+}
+
+std::vector<GroupChunk> SplitGroupsIntoChunks(std::span<const ChunkGroup> groups, float cellSize) {
+  std::map<std::pair<long, long>, GroupChunk> cells;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (InstanceChunk& c : SplitIntoChunks(groups[g].instances, groups[g].meshBounds, cellSize)) {
+      auto [it, inserted] = cells.try_emplace({c.row, c.column});
+      if (inserted) {
+        it->second.bounds = c.bounds;
+        it->second.row = c.row;
+        it->second.column = c.column;
+      } else {
+        it->second.bounds.Include(c.bounds);
+      }
+      it->second.parts.push_back(GroupChunk::Part{g, std::move(c.instances)});
+    }
+  }
+  std::vector<GroupChunk> out;
   out.reserve(cells.size());
   for (auto& [key, chunk] : cells) out.push_back(std::move(chunk));
   return out;

@@ -64,12 +64,16 @@ struct Instance {
 
 // Draws a set registered with Renderer::AddInstanceSet. Chunks whose nearest point is further than
 // `maxDistance` from the camera are skipped (0 keeps the camera's far plane), so grass can stop
-// before trees do; chunks nearer than `minDistance` are skipped too, so a detailed set and a
-// cheap far set of the same forest split the distance between them without overlap.
+// before trees do; chunks nearer than `minDistance` are skipped too. With `perCopy` the band is
+// decided for each copy by the distance of its root instead (minDistance <= d < maxDistance, 0:
+// no upper limit), and only chunks that can hold no such copy are skipped: a detailed set and a
+// cheap far set of the same forest that switch at one distance then draw every copy exactly once,
+// whatever cells each set is chunked by (DrawRange).
 struct InstanceBatchDraw {
   InstanceSetId set = 0;
   float maxDistance = 0.0f;
   float minDistance = 0.0f;
+  bool perCopy = false;
 };
 
 // Short-lived instances (snow, rain, blood) uploaded every frame.

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/render/CameraMath.h"
+#include "platform/render/DrawRange.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/ScreenOverlays.h"
@@ -41,6 +42,7 @@ uniform vec3 uSkyLight;
 uniform vec3 uGroundLight;
 uniform vec2 uFog;
 uniform vec3 uFogColour;
+uniform vec2 uCopyRange;
 out vec3 vColour;
 flat out float vAlpha;
 void main() {
@@ -49,7 +51,11 @@ void main() {
   // A tint alpha above 1 is a fade distance (grass): copies shrink into the ground over the
   // last third of it, so nothing pops when their chunk stops being drawn.
   float fadeEnd = aTint.a > 1.5 ? aTint.a : 1.0e9;
-  float grow = clamp((fadeEnd - length(aModel3.xyz - uCameraPos)) / (fadeEnd * 0.35), 0.0, 1.0);
+  float rootDistance = length(aModel3.xyz - uCameraPos);
+  float grow = clamp((fadeEnd - rootDistance) / (fadeEnd * 0.35), 0.0, 1.0);
+  // A copy whose root is outside the batch's band (a near tree past its switch, a far one
+  // before it) collapses onto its root and puts no pixel on screen.
+  if (rootDistance < uCopyRange.x || rootDistance >= uCopyRange.y) grow = 0.0;
   world.xyz = mix(aModel3.xyz, world.xyz, grow);
   vec3 n = normalize(mat3(model) * aNormal);
   float ndl = dot(n, uToLight);
@@ -296,37 +302,23 @@ InstanceSetId Renderer::AddInstanceSet(MeshId mesh, std::span<const Instance> in
 }
 
 InstanceSetId Renderer::AddInstanceSet(std::span<const InstanceGroup> groups, float cellSize) {
-  // Each group split into cells on its own, then the cells' parts gathered, in cell order.
-  struct Part {
-    MeshId mesh;
-    std::vector<Instance> instances;
-  };
-  struct Cell {
-    Aabb bounds;
-    std::vector<Part> parts;
-  };
-  std::map<std::pair<long, long>, Cell> cells;
-  for (const InstanceGroup& g : groups) {
-    const Mesh& m = MeshAt(g.mesh);
-    for (InstanceChunk& c : SplitIntoChunks(g.instances, m.Bounds(), cellSize)) {
-      auto [it, inserted] = cells.try_emplace({c.row, c.column});
-      if (inserted) it->second.bounds = c.bounds;
-      else it->second.bounds.Include(c.bounds);
-      it->second.parts.push_back(Part{g.mesh, std::move(c.instances)});
-    }
-  }
+  std::vector<ChunkGroup> split;
+  split.reserve(groups.size());
+  for (const InstanceGroup& g : groups) split.push_back({MeshAt(g.mesh).Bounds(), g.instances});
+  std::vector<GroupChunk> cells = SplitGroupsIntoChunks(split, cellSize);
   InstanceSet set;
-  for (auto& [key, cell] : cells) {
+  for (const GroupChunk& cell : cells) {
     Chunk chunk;
     chunk.bounds = cell.bounds;
     bakeScratch_.vertices.clear();
     bakeScratch_.indices.clear();
-    for (const Part& part : cell.parts) {
-      const Mesh& m = MeshAt(part.mesh);
+    for (const GroupChunk::Part& part : cell.parts) {
+      const MeshId mesh = groups[part.group].mesh;
+      const Mesh& m = MeshAt(mesh);
       chunk.count += static_cast<std::uint32_t>(part.instances.size());
       chunk.triangles +=
           static_cast<long long>(m.IndexCount() / 3) * static_cast<long long>(part.instances.size());
-      if (const MeshData* bake = bakeable_[part.mesh - 1].get())
+      if (const MeshData* bake = bakeable_[mesh - 1].get())
         AppendInstances(*bake, part.instances, bakeScratch_);
       else chunk.instanced.push_back(std::make_unique<InstanceBuffer>(m, part.instances));
     }
@@ -365,6 +357,12 @@ void Renderer::SetWorldUniforms(const RenderFrame& frame, const glm::mat4& viewP
   world_->Set("uGroundLight", frame.light.ambient * glm::vec3(0.62f, 0.6f, 0.5f) + frame.light.colour * 0.05f);
   world_->Set("uFog", glm::vec2(frame.fog.start, frame.fog.end));
   world_->Set("uFogColour", frame.fog.colour);
+  SetCopyRange(kEveryCopy);
+}
+
+void Renderer::SetCopyRange(const glm::vec2& range) {
+  world_->Set("uCopyRange", range);
+  copyRange_ = range;
 }
 
 void Renderer::DrawSingle(const MeshDraw& draw) {
@@ -643,19 +641,22 @@ void Renderer::Draw(const RenderFrame& frame) {
   for (const InstanceBatchDraw& b : frame.batches) {
     if (b.set == 0 || b.set > sets_.size()) throw std::out_of_range("Renderer: unknown instance set");
     const InstanceSet& set = sets_[b.set - 1];
-    const float maxDist = b.maxDistance > 0.0f ? b.maxDistance : frame.camera.farPlane;
+    // The world shader's form of CopyInRange: copies outside [x, y) collapse.
+    const glm::vec2 range =
+        b.perCopy ? glm::vec2(b.minDistance, b.maxDistance > 0.0f ? b.maxDistance : kEveryCopy.y)
+                  : kEveryCopy;
     for (const Chunk& c : set.chunks) {
-      const float dist = distanceTo(c.bounds);
-      if (dist > maxDist || dist < b.minDistance || !frustum.Intersects(c.bounds)) {
+      if (!ChunkInRange(b, c.bounds, eye, frame.camera.farPlane) || !frustum.Intersects(c.bounds)) {
         ++stats_.chunksCulled;
         continue;
       }
-      work_.push_back(WorkItem{dist, 0, 0, &c});
+      work_.push_back(WorkItem{distanceTo(c.bounds), 0, 0, &c, false, range});
     }
   }
   std::stable_sort(work_.begin(), work_.end(),
                    [](const WorkItem& a, const WorkItem& b) { return a.distance < b.distance; });
   for (const WorkItem& w : work_) {
+    if (w.copyRange != copyRange_) SetCopyRange(w.copyRange);
     if (w.merged) {
       bakeScratch_.vertices.clear();
       bakeScratch_.indices.clear();

@@ -99,6 +99,10 @@ class Renderer {
   };
   const Mesh& MeshAt(MeshId id) const;
   void SetWorldUniforms(const RenderFrame& frame, const glm::mat4& viewProj);
+  // The band of root distances the world shader draws copies in (kEveryCopy: all of them).
+  static constexpr glm::vec2 kEveryCopy{0.0f, 1.0e30f};
+  void SetCopyRange(const glm::vec2& range);
+  glm::vec2 copyRange_ = kEveryCopy;
   void DrawSingle(const MeshDraw& draw);
   void DrawSky(const RenderFrame& frame, const glm::mat4& viewProj);
   void DrawShadows(const RenderFrame& frame, const glm::mat4& viewProj);
@@ -142,6 +146,7 @@ class Renderer {
     std::size_t begin, end;
     const Chunk* chunk;
     bool merged = false;  // the frame's small single draws, baked together (mergedRanges_)
+    glm::vec2 copyRange = kEveryCopy;  // a chunk's batch band, for per-copy batches
   };
   std::vector<WorkItem> work_;
   std::vector<float> drawDistance_;

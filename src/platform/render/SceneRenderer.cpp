@@ -17,6 +17,7 @@
 #include "platform/physics/Terrain.h"
 #include "platform/render/BloodEffects.h"
 #include "platform/render/CameraMath.h"
+#include "platform/render/DrawRange.h"
 #include "platform/render/ModelTable.h"
 #include "platform/render/SkinnedAnimals.h"
 #include "platform/render/models/BloodSplash.h"
@@ -613,15 +614,15 @@ std::map<std::string, SceneRenderer::InstancedSets>::iterator SceneRenderer::Mak
   const ScatterRecipe* recipe = FindScatterRecipe(s.model);
   if (!recipe)
     engine.log().Write("render: unknown scattered model '" + s.model + "' on " + s.gameObject().name());
-  // Grass shrinks each tuft away by its own distance before its cell is cut off, so a cell
-  // may hold all three shapes in one call: a tuft too far to show is drawn at no size.
-  // Trees switch to far shapes by their cell's distance; their shapes keep their own cells,
-  // so the near and far cells of a shape meet where they did.
-  const bool oneCall = s.model == "grass";
+  // Each band's shapes share one set, so a cell is one call. Grass shrinks each tuft away by its
+  // own distance before its cell is cut off, so a cell drawn for a nearer tuft shows nothing
+  // more; trees switch from near to far shapes per tree (DrawRange), whatever cells each band
+  // is chunked by.
   std::array<std::vector<Instance>, 3> kept;
-  std::vector<Renderer::InstanceGroup> grass;
+  std::array<int, 3> meshSeeds{};
   for (int v = 0; recipe && v < 3; ++v) {
     std::vector<Instance>& inst = kept[static_cast<std::size_t>(v)];
+    meshSeeds[static_cast<std::size_t>(v)] = s.seed * 7 + v + 1;
     for (const ModelInstance& p : s.instances()) {
       if (p.variant != v) continue;
       if (s.model == "grass" && underwater(p.position)) continue;
@@ -630,26 +631,20 @@ std::map<std::string, SceneRenderer::InstancedSets>::iterator SceneRenderer::Mak
       inst.push_back(
           {InstanceMatrix(p), {p.shade, p.shade, p.shade, s.model == "grass" ? recipe->nearUntil : 1.0f}});
     }
-    if (inst.empty()) continue;
-    const auto vi = static_cast<std::size_t>(v);
-    const int meshSeed = s.seed * 7 + v + 1;
-    const MeshId nearMesh = MeshFor(recipe->near[vi], meshSeed);
-    if (nearMesh == 0) continue;
-    if (oneCall && recipe->far[vi] == kNoModel) {
-      grass.push_back({nearMesh, inst});
-    } else if (recipe->far[vi] != kNoModel) {
-      made.batches.push_back(
-          {renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
-      made.batches.push_back(
-          {renderer_.AddInstanceSet(MeshFor(recipe->far[vi], meshSeed), inst, recipe->farChunk), 0.0f,
-           recipe->nearUntil});
-    } else {
-      made.batches.push_back(
-          {renderer_.AddInstanceSet(nearMesh, inst, recipe->nearChunk), recipe->nearUntil, 0.0f});
-    }
   }
-  if (!grass.empty())
-    made.batches.push_back({renderer_.AddInstanceSet(grass, recipe->nearChunk), recipe->nearUntil, 0.0f});
+  for (const ScatterBand& band : recipe ? ScatterBands(*recipe) : std::vector<ScatterBand>{}) {
+    std::vector<Renderer::InstanceGroup> groups;
+    for (std::size_t v = 0; v < 3; ++v) {
+      if (kept[v].empty() || MeshFor(recipe->near[v], meshSeeds[v]) == 0) continue;
+      const ModelId model = band.far ? recipe->far[v] : recipe->near[v];
+      if (model == kNoModel) continue;
+      if (const MeshId mesh = MeshFor(model, meshSeeds[v])) groups.push_back({mesh, kept[v]});
+    }
+    if (groups.empty()) continue;
+    InstanceBatchDraw draw = band.draw;
+    draw.set = renderer_.AddInstanceSet(groups, band.cellSize);
+    made.batches.push_back(draw);
+  }
   return instanced_.emplace(InstancedKey(s), std::move(made)).first;
 }
 

@@ -12,6 +12,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/CameraMath.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TestAssets.h"
@@ -428,6 +429,61 @@ TEST(RendererDisplayTest, SmallSingleDrawsMergedIntoOneCallDrawTheSame) {
   }
   ASSERT_GT(covered, size.x * size.y / 20) << "the boxes really drew";
   EXPECT_LE(worst, 2);
+}
+
+// A near and a far set of the same trees, each in one big cell, hand over per copy in the world
+// shader: a copy whose root is nearer than the switch shows its near shape only (red, left of
+// its root), one at or past it its far shape only (blue, right of its root), whatever the cell.
+TEST(RendererDisplayTest, NearAndFarSetsHandOverPerCopy) {
+  std::string whyNot;
+  const std::unique_ptr<Window> window = testing::OpenTestWindow(320, 240, whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  const glm::ivec2 size = window->DrawableSize();
+  MeshBuilder nearShape, farShape;
+  nearShape.Box({2.0f, 4.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, glm::translate(glm::mat4(1.0f), {-1.0f, 2.0f, 0.0f}));
+  farShape.Box({2.0f, 4.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, glm::translate(glm::mat4(1.0f), {1.0f, 2.0f, 0.0f}));
+  const MeshId nearMesh = renderer.AddMesh(nearShape.Build());
+  const MeshId farMesh = renderer.AddMesh(farShape.Build());
+  const float distances[] = {30.0f, 34.0f, 34.9f, 35.1f, 36.0f, 40.0f};
+  std::vector<Instance> trees;
+  for (int i = 0; i < 6; ++i) {
+    const float x = -15.0f + 6.0f * static_cast<float>(i), d = distances[i];
+    trees.push_back(
+        {glm::translate(glm::mat4(1.0f), {x, -2.0f, -std::sqrt(d * d - x * x - 4.0f)}), glm::vec4(1.0f)});
+  }
+  const InstanceSetId nearSet = renderer.AddInstanceSet(nearMesh, trees, 200.0f);
+  const InstanceSetId farSet = renderer.AddInstanceSet(farMesh, trees, 200.0f);
+  RenderFrame frame;
+  frame.camera.viewport = {0, 0, size.x, size.y};
+  frame.fog.start = 500.0f;
+  frame.fog.end = 900.0f;
+  frame.batches.push_back({nearSet, 35.0f, 0.0f, true});
+  frame.batches.push_back({farSet, 0.0f, 35.0f, true});
+  renderer.Draw(frame);
+  const RgbaImage img = renderer.ReadPixels();
+  const glm::mat4 viewProj = ProjectionMatrix(frame.camera) * ViewMatrix(frame.camera);
+  auto pixelAt = [&](const glm::vec3& p) {
+    const glm::vec4 clip = viewProj * glm::vec4(p, 1.0f);
+    const int px = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(size.x));
+    const int py = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * static_cast<float>(size.y));
+    const std::uint8_t* c = &img.pixels[(static_cast<std::size_t>(py) * static_cast<std::size_t>(size.x) +
+                                         static_cast<std::size_t>(px)) *
+                                        4];
+    return glm::ivec3(c[0], c[1], c[2]);
+  };
+  auto isRed = [](glm::ivec3 c) { return c.r > 40 && c.g < 10 && c.b < 10; };
+  auto isBlue = [](glm::ivec3 c) { return c.b > 40 && c.r < 10 && c.g < 10; };
+  for (std::size_t i = 0; i < trees.size(); ++i) {
+    const glm::vec3 root(trees[i].model[3]);
+    const bool nearTree = distances[i] < 35.0f;
+    const glm::ivec3 left = pixelAt(root + glm::vec3(-1.0f, 2.0f, 0.0f));
+    const glm::ivec3 right = pixelAt(root + glm::vec3(1.0f, 2.0f, 0.0f));
+    EXPECT_EQ(isRed(left), nearTree) << distances[i] << " m: near shape " << left.r << "," << left.g << ","
+                                     << left.b;
+    EXPECT_EQ(isBlue(right), !nearTree)
+        << distances[i] << " m: far shape " << right.r << "," << right.g << "," << right.b;
+  }
 }
 
 TEST(ImageTest, CheckedAccessAndPngErrors) {
