@@ -102,6 +102,10 @@ bool SquareOnWholePixels(const UiQuad& q) {
   return true;
 }
 
+// Glyph pages are square: 1024 texels hold a dozen of the HUD's atlases (sizes up to 32 px bake
+// 512 texels wide) in 1 MB; an atlas too big for one (sizes from about 68 px) keeps its own.
+constexpr int kGlyphPageSize = 1024;
+
 unsigned MakeTexture(int w, int h, GLenum internalFormat, GLenum format, const void* pixels) {
   GLuint tex = 0;
   glGenTextures(1, &tex);
@@ -157,7 +161,8 @@ UiFonts UiFonts::Loaded() const {
   return out;
 }
 
-UiRenderer::UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache) : programs_{} {
+UiRenderer::UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache)
+    : programs_{}, glyphPages_(kGlyphPageSize, kGlyphPageSize, 1) {
   std::tie(regular_, bold_) = LoadFonts(fonts);
   static_assert(std::size(kUiFragmentBodies) == std::tuple_size_v<decltype(programs_)>, "one program per batch kind");
   for (std::size_t mode = 0; mode < programs_.size(); ++mode) {
@@ -192,7 +197,7 @@ UiRenderer::~UiRenderer() {
   glDeleteBuffers(1, &vbo_);
   glDeleteTextures(1, &whiteTexture_);
   for (unsigned t : images_) glDeleteTextures(1, &t);
-  for (auto& [key, t] : atlasTextures_) glDeleteTextures(1, &t);
+  for (unsigned t : glyphTextures_) glDeleteTextures(1, &t);
 }
 
 UiImageId UiRenderer::AddImage(const RgbaImage& image) {
@@ -221,13 +226,38 @@ void UiRenderer::TextFault(const std::exception& e) {
   std::fprintf(stderr, "text not drawn: %s\n", e.what());
 }
 
-unsigned UiRenderer::AtlasTexture(bool bold, const GlyphAtlas& atlas) {
+const UiRenderer::PlacedAtlas& UiRenderer::AtlasTexture(bool bold, const GlyphAtlas& atlas) {
   const auto key = std::make_pair(bold, atlas.pixelSize);
   auto it = atlasTextures_.find(key);
   if (it != atlasTextures_.end()) return it->second;
-  const unsigned tex = MakeTexture(atlas.width, atlas.height, GL_R8, GL_RED, atlas.coverage.data());
-  atlasTextures_.emplace(key, tex);
-  return tex;
+  // Only the rows the packer filled, with the one empty row under them that filtering reads.
+  float bottom = 0.0f;
+  for (const GlyphInfo& g : atlas.glyphs) bottom = std::max(bottom, g.uvMax.y);
+  const int rows =
+      std::min(atlas.height, static_cast<int>(std::ceil(bottom * static_cast<float>(atlas.height))) + 1);
+  PlacedAtlas placed;
+  if (atlas.width > glyphPages_.width() || rows > glyphPages_.height()) {
+    placed.texture = MakeTexture(atlas.width, atlas.height, GL_R8, GL_RED, atlas.coverage.data());
+    glyphTextures_.push_back(placed.texture);
+  } else {
+    const PagePlace at = glyphPages_.Place(atlas.width, rows);
+    if (at.page == static_cast<int>(pages_.size())) {
+      // A new page starts empty, so the gaps between atlases read as no coverage.
+      const std::vector<std::uint8_t> empty(
+          static_cast<std::size_t>(glyphPages_.width()) * glyphPages_.height(), 0);
+      pages_.push_back(MakeTexture(glyphPages_.width(), glyphPages_.height(), GL_R8, GL_RED, empty.data()));
+      glyphTextures_.push_back(pages_.back());
+    }
+    placed.texture = pages_[static_cast<std::size_t>(at.page)];
+    glBindTexture(GL_TEXTURE_2D, placed.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, at.x, at.y, atlas.width, rows, GL_RED, GL_UNSIGNED_BYTE,
+                    atlas.coverage.data());
+    const glm::vec2 page(static_cast<float>(glyphPages_.width()), static_cast<float>(glyphPages_.height()));
+    placed.origin = glm::vec2(static_cast<float>(at.x), static_cast<float>(at.y)) / page;
+    placed.scale = glm::vec2(static_cast<float>(atlas.width), static_cast<float>(atlas.height)) / page;
+  }
+  return atlasTextures_.emplace(key, placed).first->second;
 }
 
 void UiRenderer::Push(int mode, unsigned texture, std::size_t firstVertex) {
@@ -263,7 +293,7 @@ void UiRenderer::AppendQuad(const UiQuad& q) {
   vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
 }
 
-void UiRenderer::AppendText(const UiText& t) {
+void UiRenderer::AppendText(const UiText& t, const PlacedAtlas& placed) {
   Font& font = t.bold ? *bold_ : *regular_;
   const TextLayout layout = font.Layout(t.text, t.x, t.y, t.size, t.align);
   for (const GlyphQuad& g : layout.quads) {
@@ -271,13 +301,16 @@ void UiRenderer::AppendText(const UiText& t) {
     auto v = [&](float x, float y, float u, float vv) {
       return Vertex{x, y, u, vv, t.colour.r, t.colour.g, t.colour.b, t.colour.a, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     };
-    const Vertex a = v(x0, y0, g.uvMin.x, g.uvMin.y), b = v(x1, y0, g.uvMax.x, g.uvMin.y),
-                 c = v(x1, y1, g.uvMax.x, g.uvMax.y), d = v(x0, y1, g.uvMin.x, g.uvMax.y);
+    const glm::vec2 uv0 = placed.origin + g.uvMin * placed.scale,
+                    uv1 = placed.origin + g.uvMax * placed.scale;
+    const Vertex a = v(x0, y0, uv0.x, uv0.y), b = v(x1, y0, uv1.x, uv0.y), c = v(x1, y1, uv1.x, uv1.y),
+                 d = v(x0, y1, uv0.x, uv1.y);
     vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
   }
 }
 
 void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight) {
+  batches_.clear();
   if (list.Empty() || screenWidth <= 0 || screenHeight <= 0) return;
   vertices_.clear();
   pieces_.Clear();
@@ -320,10 +353,10 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
       Font& font = t.bold ? *bold_ : *regular_;
       // A text whose glyphs cannot be baked is skipped; the rest of the frame still draws.
       try {
-        const unsigned tex = AtlasTexture(t.bold, font.Atlas(t.size));
+        const PlacedAtlas& placed = AtlasTexture(t.bold, font.Atlas(t.size));
         const std::size_t first = vertices_.size();
-        AppendText(t);
-        Push(kText, tex, first);
+        AppendText(t, placed);
+        Push(kText, placed.texture, first);
       } catch (const std::exception& e) {
         TextFault(e);
       }

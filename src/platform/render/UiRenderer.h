@@ -3,7 +3,9 @@
 // from baked glyph atlases. Owns the two UI fonts (regular and bold): a damaged one is replaced by
 // the other, and only with neither usable does construction fail. Text that cannot be laid out
 // (a glyph atlas that cannot be baked) is skipped with one message, never ending the frame.
-// Pieces of one kind are drawn in one call where nothing between them overlaps (UiBatches).
+// Pieces of one kind are drawn in one call where nothing between them overlaps (UiBatches); the
+// glyph atlases of every font and size share texture pages (ShelfPages), so texts of different
+// sizes join one call too.
 // Needs a current GL context.
 #pragma once
 
@@ -17,6 +19,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/Image.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/ShelfPages.h"
 #include "platform/render/UiBatches.h"
 #include "platform/render/UiDrawList.h"
 
@@ -54,6 +57,8 @@ class UiRenderer {
   // Draws over whatever is in the framebuffer; screen size in pixels. The viewport must start at
   // the framebuffer's origin, because rounded shapes are cut by window pixel position.
   void Draw(const UiDrawList& list, int screenWidth, int screenHeight);
+  // How many draw calls the last Draw took.
+  std::size_t lastCallCount() const { return batches_.size(); }
 
  private:
   struct Vertex {
@@ -69,9 +74,14 @@ class UiRenderer {
     unsigned texture;   // 0 none
     std::size_t first, count;
   };
-  unsigned AtlasTexture(bool bold, const GlyphAtlas& atlas);
+  // Where a font size's atlas lies: its texture and how its own coordinates map onto it.
+  struct PlacedAtlas {
+    unsigned texture = 0;
+    glm::vec2 origin{0.0f}, scale{1.0f};  // texture uv = origin + atlas uv * scale
+  };
+  const PlacedAtlas& AtlasTexture(bool bold, const GlyphAtlas& atlas);
   void AppendQuad(const UiQuad& q);
-  void AppendText(const UiText& t);
+  void AppendText(const UiText& t, const PlacedAtlas& placed);
   void Push(int mode, unsigned texture, std::size_t firstVertex);
   void TextFault(const std::exception& e);
 
@@ -82,7 +92,12 @@ class UiRenderer {
   unsigned vao_ = 0, vbo_ = 0, whiteTexture_ = 0;
   std::size_t vboCapacity_ = 0;
   std::vector<unsigned> images_;
-  std::map<std::pair<bool, int>, unsigned> atlasTextures_;
+  // Every font size's atlas shares a few glyph pages, so text of all sizes can share a call; an
+  // atlas too big for a page keeps a texture of its own.
+  std::map<std::pair<bool, int>, PlacedAtlas> atlasTextures_;
+  ShelfPages glyphPages_;
+  std::vector<unsigned> pages_;          // the glyph pages' textures, by page number
+  std::vector<unsigned> glyphTextures_;  // every glyph texture made: pages and atlases of their own
   std::vector<Vertex> vertices_;  // in painting order
   UiBatches pieces_;
   std::vector<Vertex> ordered_;  // in drawing order: each call's pieces side by side

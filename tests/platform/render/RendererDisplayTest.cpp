@@ -486,6 +486,70 @@ TEST(RendererDisplayTest, NearAndFarSetsHandOverPerCopy) {
   }
 }
 
+// Texts of every size and weight share glyph pages, so texts that do not overlap take one call;
+// each must come out exactly as it does when its atlas is the first on a fresh page, however
+// many other sizes (several pages, and an atlas too big for a page) were placed before it.
+TEST(RendererDisplayTest, TextsOfAllSizesShareOneCallAndDrawTheSameWherePlaced) {
+  std::string whyNot;
+  const std::unique_ptr<Window> window = testing::OpenTestWindow(320, 240, whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  const glm::ivec2 size = window->DrawableSize();
+  struct Line {
+    float size;
+    bool bold;
+  };
+  const Line lines[] = {{14, false}, {22, true}, {26, false}, {32, true}, {40, false}, {18, true}};
+  auto draw = [&](Renderer& renderer) {
+    RenderFrame frame;
+    frame.camera.viewport = {0, 0, size.x, size.y};
+    frame.ui.AddQuad({0, 0, 320, 240}, {0.1f, 0.2f, 0.3f, 1.0f}, 0.0f, 0);
+    float y = 2.0f;
+    for (const Line& l : lines) {
+      UiText t;
+      t.text = "Hits 0 / Rounds 4";
+      t.x = 4.0f;
+      t.y = y;
+      t.size = l.size;
+      t.bold = l.bold;
+      t.layer = 1;
+      frame.ui.texts.push_back(t);
+      y += l.size * 1.25f;
+    }
+    renderer.Draw(frame);
+    return renderer.ReadPixels();
+  };
+  Renderer fresh(UiFonts::FromAssets(testing::AssetsDir()));
+  const RgbaImage first = draw(fresh);
+  EXPECT_EQ(fresh.Ui().lastCallCount(), 2u) << "the backdrop, then every text in one call";
+
+  Renderer busy(UiFonts::FromAssets(testing::AssetsDir()));
+  {
+    RenderFrame frame;
+    frame.camera.viewport = {0, 0, size.x, size.y};
+    for (int px = 6; px <= 48; px += 3)
+      for (bool bold : {false, true}) {
+        UiText t;
+        t.text = "x";
+        t.size = static_cast<float>(px);
+        t.bold = bold;
+        frame.ui.texts.push_back(t);
+      }
+    UiText big;
+    big.text = "x";
+    big.size = 120.0f;
+    frame.ui.texts.push_back(big);
+    busy.Draw(frame);
+  }
+  const RgbaImage later = draw(busy);
+  int inked = 0, worst = 0;
+  for (std::size_t i = 0; i < first.pixels.size(); ++i) {
+    inked += i % 4 == 0 && first.pixels[i] > 128;
+    worst = std::max(worst, std::abs(first.pixels[i] - later.pixels[i]));
+  }
+  ASSERT_GT(inked, 2000) << "the texts really drew";
+  EXPECT_EQ(worst, 0);
+}
+
 TEST(ImageTest, CheckedAccessAndPngErrors) {
   RgbaImage img{2, 2, std::vector<std::uint8_t>(16, 9)};
   EXPECT_EQ(img.At(1, 1)[0], 9);
