@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <numeric>
 #include <stdexcept>
@@ -794,19 +795,43 @@ bool Renderer::DrawPainted(const RenderFrame& frame) {
   constexpr PixelOrder kOrder = PixelOrder::Bgra;
   constexpr GLenum kUploadFormat = GL_BGRA;
 #endif
-  UiPainter painter(ui_->RegularFont(), ui_->BoldFont(), kOrder);
-  // What Draw would show: the fog colour's clear, then the UI and the notices.
-  painter.Begin(screen.width, screen.height, glm::vec4(frame.fog.colour, 1.0f));
-  painter.Paint(frame.ui);
-  painter.Paint(notices);
+  // What Draw would show: the fog colour's clear, then the UI and the notices, painted in two
+  // bands side by side (one on a helper thread where there are threads), each uploaded as soon
+  // as it is done.
+  const glm::vec4 clear(frame.fog.colour, 1.0f);
+  Font &regular = ui_->RegularFont(), &bold = ui_->BoldFont();
+  for (const UiDrawList* list : {&frame.ui, &notices})
+    for (const UiText& t : list->texts) (t.bold ? bold : regular).Metrics(t.size);
+  auto paint = [&](UiPainter& painter, int firstRow, int rows) {
+    painter.BeginBand(screen.width, screen.height, firstRow, rows, clear);
+    painter.Paint(frame.ui);
+    painter.Paint(notices);
+  };
+  UiPainter top(regular, bold, kOrder), bottom(regular, bold, kOrder);
+  const int split = screen.height / 2;  // 0 for a screen of one row: the lower band is all of it
+#ifdef __EMSCRIPTEN__
+  constexpr std::launch kBand = std::launch::deferred;
+#else
+  constexpr std::launch kBand = std::launch::async;
+#endif
+  std::future<void> lower = std::async(kBand, [&] { paint(bottom, split, screen.height - split); });
+  if (split > 0) paint(top, 0, split);
 
   GLuint texture = 0, framebuffer = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  // An unsized internal format lets the driver keep the texture in the upload's own order.
+  // An unsized internal format lets the driver keep the texture in the upload's own order. The
+  // picture's first row goes to the texture's first row.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, screen.width, screen.height, 0, kUploadFormat, GL_UNSIGNED_BYTE,
-               painter.pixels().data());
+               nullptr);
+  auto upload = [&](const UiPainter& band) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, band.firstRow(), screen.width, band.rows(), kUploadFormat,
+                    GL_UNSIGNED_BYTE, band.pixels().data());
+  };
+  if (split > 0) upload(top);
+  lower.get();
+  upload(bottom);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glGenFramebuffers(1, &framebuffer);
