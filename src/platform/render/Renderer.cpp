@@ -837,7 +837,8 @@ bool Renderer::DrawPainted(const RenderFrame& frame) {
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-  while (glGetError() != GL_NO_ERROR) {}  // earlier faults are not this copy's
+  // Earlier faults are not this copy's (a bounded drain: a lost context may keep reporting).
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
   bool copied = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (copied) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
