@@ -10,6 +10,7 @@
 #include <map>
 #include <numeric>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/render/CameraMath.h"
 #include "platform/render/Frustum.h"
@@ -795,27 +796,35 @@ bool Renderer::DrawPainted(const RenderFrame& frame) {
   constexpr PixelOrder kOrder = PixelOrder::Bgra;
   constexpr GLenum kUploadFormat = GL_BGRA;
 #endif
-  // What Draw would show: the fog colour's clear, then the UI and the notices, painted in two
-  // bands side by side (one on a helper thread where there are threads), each uploaded as soon
-  // as it is done.
+  // What Draw would show: the fog colour's clear, then the UI and the notices, painted in
+  // bands side by side (all but the first on helper threads where there are threads), each
+  // uploaded as soon as it and those above it are done.
   const glm::vec4 clear(frame.fog.colour, 1.0f);
   Font &regular = ui_->RegularFont(), &bold = ui_->BoldFont();
   for (const UiDrawList* list : {&frame.ui, &notices})
     for (const UiText& t : list->texts) (t.bold ? bold : regular).Metrics(t.size);
-  auto paint = [&](UiPainter& painter, int firstRow, int rows) {
-    painter.BeginBand(screen.width, screen.height, firstRow, rows, clear);
+#ifdef __EMSCRIPTEN__
+  constexpr std::launch kBand = std::launch::deferred;
+  constexpr int kMaxBands = 1;
+#else
+  constexpr std::launch kBand = std::launch::async;
+  constexpr int kMaxBands = 4;
+#endif
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  const int bandCount = std::clamp(std::min(cores, screen.height / 64), 1, kMaxBands);
+  std::vector<UiPainter> bands;
+  bands.reserve(static_cast<std::size_t>(bandCount));
+  for (int band = 0; band < bandCount; ++band) bands.emplace_back(regular, bold, kOrder);
+  auto paint = [&](int band) {
+    const int first = screen.height * band / bandCount, next = screen.height * (band + 1) / bandCount;
+    UiPainter& painter = bands[static_cast<std::size_t>(band)];
+    painter.BeginBand(screen.width, screen.height, first, next - first, clear);
     painter.Paint(frame.ui);
     painter.Paint(notices);
   };
-  UiPainter top(regular, bold, kOrder), bottom(regular, bold, kOrder);
-  const int split = screen.height / 2;  // 0 for a screen of one row: the lower band is all of it
-#ifdef __EMSCRIPTEN__
-  constexpr std::launch kBand = std::launch::deferred;
-#else
-  constexpr std::launch kBand = std::launch::async;
-#endif
-  std::future<void> lower = std::async(kBand, [&] { paint(bottom, split, screen.height - split); });
-  if (split > 0) paint(top, 0, split);
+  std::vector<std::future<void>> helpers;
+  for (int band = 1; band < bandCount; ++band) helpers.push_back(std::async(kBand, paint, band));
+  paint(0);
 
   GLuint texture = 0, framebuffer = 0;
   glGenTextures(1, &texture);
@@ -825,13 +834,12 @@ bool Renderer::DrawPainted(const RenderFrame& frame) {
   // picture's first row goes to the texture's first row.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, screen.width, screen.height, 0, kUploadFormat, GL_UNSIGNED_BYTE,
                nullptr);
-  auto upload = [&](const UiPainter& band) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, band.firstRow(), screen.width, band.rows(), kUploadFormat,
-                    GL_UNSIGNED_BYTE, band.pixels().data());
-  };
-  if (split > 0) upload(top);
-  lower.get();
-  upload(bottom);
+  for (int band = 0; band < bandCount; ++band) {
+    if (band > 0) helpers[static_cast<std::size_t>(band - 1)].get();
+    const UiPainter& painter = bands[static_cast<std::size_t>(band)];
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, painter.firstRow(), screen.width, painter.rows(), kUploadFormat,
+                    GL_UNSIGNED_BYTE, painter.pixels().data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glGenFramebuffers(1, &framebuffer);
