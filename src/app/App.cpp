@@ -325,7 +325,13 @@ std::optional<int> Open(Session& s) {
     // Measured and scripted runs keep their frames unpaced and silent.
     wo.vsync = !scripted && !o.timedemoFrames;
     wo.audio = !scripted && !o.timedemoFrames;
+#ifdef __EMSCRIPTEN__
+    // In a browser the painting runs as wasm and came later than the GPU's own first frame
+    // (headless Chromium: 547 against 524 ms after navigation), so the GPU draws it there.
+    wo.paintFirstFrame = false;
+#else
     wo.paintFirstFrame = !scripted && !o.timedemoFrames;
+#endif
     // Linked GPU programs are kept in the data folder, beside the saves.
     if (!scripted) wo.programCacheDir = s.dataDir / "program-cache";
     if (o.windowWidth) wo.width = *o.windowWidth;

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <numeric>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/render/CameraMath.h"
 #include "platform/render/DrawRange.h"
@@ -795,25 +797,57 @@ bool Renderer::DrawPainted(const RenderFrame& frame) {
   constexpr PixelOrder kOrder = PixelOrder::Bgra;
   constexpr GLenum kUploadFormat = GL_BGRA;
 #endif
-  UiPainter painter(ui_->RegularFont(), ui_->BoldFont(), kOrder);
-  // What Draw would show: the fog colour's clear, then the UI and the notices.
-  painter.Begin(screen.width, screen.height, glm::vec4(frame.fog.colour, 1.0f));
-  painter.Paint(frame.ui);
-  painter.Paint(notices);
+  // What Draw would show: the fog colour's clear, then the UI and the notices, painted in
+  // bands side by side (all but the first on helper threads where there are threads), each
+  // uploaded as soon as it and those above it are done.
+  const glm::vec4 clear(frame.fog.colour, 1.0f);
+  Font &regular = ui_->RegularFont(), &bold = ui_->BoldFont();
+  for (const UiDrawList* list : {&frame.ui, &notices})
+    for (const UiText& t : list->texts) (t.bold ? bold : regular).Metrics(t.size);
+#ifdef __EMSCRIPTEN__
+  constexpr std::launch kBand = std::launch::deferred;
+  constexpr int kMaxBands = 1;
+#else
+  constexpr std::launch kBand = std::launch::async;
+  constexpr int kMaxBands = 4;
+#endif
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  const int bandCount = std::clamp(std::min(cores, screen.height / 64), 1, kMaxBands);
+  std::vector<UiPainter> bands;
+  bands.reserve(static_cast<std::size_t>(bandCount));
+  for (int band = 0; band < bandCount; ++band) bands.emplace_back(regular, bold, kOrder);
+  auto paint = [&](int band) {
+    const int first = screen.height * band / bandCount, next = screen.height * (band + 1) / bandCount;
+    UiPainter& painter = bands[static_cast<std::size_t>(band)];
+    painter.BeginBand(screen.width, screen.height, first, next - first, clear);
+    painter.Paint(frame.ui);
+    painter.Paint(notices);
+  };
+  std::vector<std::future<void>> helpers;
+  for (int band = 1; band < bandCount; ++band) helpers.push_back(std::async(kBand, paint, band));
+  paint(0);
 
   GLuint texture = 0, framebuffer = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  // An unsized internal format lets the driver keep the texture in the upload's own order.
+  // An unsized internal format lets the driver keep the texture in the upload's own order. The
+  // picture's first row goes to the texture's first row.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, screen.width, screen.height, 0, kUploadFormat, GL_UNSIGNED_BYTE,
-               painter.pixels().data());
+               nullptr);
+  for (int band = 0; band < bandCount; ++band) {
+    if (band > 0) helpers[static_cast<std::size_t>(band - 1)].get();
+    const UiPainter& painter = bands[static_cast<std::size_t>(band)];
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, painter.firstRow(), screen.width, painter.rows(), kUploadFormat,
+                    GL_UNSIGNED_BYTE, painter.pixels().data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-  while (glGetError() != GL_NO_ERROR) {}  // earlier faults are not this copy's
+  // Earlier faults are not this copy's (a bounded drain: a lost context may keep reporting).
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
   bool copied = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (copied) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

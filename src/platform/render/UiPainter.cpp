@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace bw::render {
@@ -37,9 +38,11 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
 // Calls span(y, xBegin, xEnd) for every row of pixels whose centres the triangle covers, with
-// the covered pixels [xBegin, xEnd) of that row, clipped to the picture.
+// the covered pixels [xBegin, xEnd) of that row, clipped to the columns [0, width) and the rows
+// [rowBegin, rowEnd).
 template <class Span>
-void RasteriseTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, int width, int height, Span&& span) {
+void RasteriseTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, int width, int rowBegin, int rowEnd,
+                       Span&& span) {
   FixedPoint v[3] = {Snap(a), Snap(b), Snap(c)};
   const std::int64_t area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[1].y - v[0].y) * (v[2].x - v[0].x);
   if (area == 0) return;
@@ -48,6 +51,7 @@ void RasteriseTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, int width, int hei
     FixedPoint from;
     std::int64_t dx, dy;
     std::int64_t threshold;  // 0 when a pixel centre on the edge is inside, else 1
+    double slope, offset;    // the bound's estimate in pixels: slope * row + offset
   };
   Edge edges[3];
   for (int i = 0; i < 3; ++i) {
@@ -55,33 +59,42 @@ void RasteriseTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, int width, int hei
     const std::int64_t dx = q.x - p.x, dy = q.y - p.y;
     // The edge seen from the other triangle runs the other way, so exactly one owns it.
     const bool owns = dy < 0 || (dy == 0 && dx > 0);
-    edges[i] = Edge{p, dx, dy, owns ? 0 : 1};
+    Edge& e = edges[i];
+    e = Edge{p, dx, dy, owns ? 0 : 1, 0.0, 0.0};
+    if (dy != 0) {
+      // px = (dx * (py - y0) + dy * x0 - threshold) / dy at py = row * kSub + kSub / 2, in pixels.
+      const double ratio = static_cast<double>(dx) / static_cast<double>(dy);
+      e.slope = ratio;
+      e.offset = (ratio * static_cast<double>(kSub / 2 - p.y) + static_cast<double>(p.x) -
+                  static_cast<double>(e.threshold) / static_cast<double>(dy) - kSub / 2) /
+                 kSub;
+    }
   }
   const std::int64_t minY = std::min({v[0].y, v[1].y, v[2].y}), maxY = std::max({v[0].y, v[1].y, v[2].y});
-  const std::int64_t rowFirst = std::max<std::int64_t>(0, CeilDiv(minY - kSub / 2, kSub));
-  const std::int64_t rowLast = std::min<std::int64_t>(height - 1, FloorDiv(maxY - kSub / 2, kSub));
+  const std::int64_t rowFirst = std::max<std::int64_t>(rowBegin, CeilDiv(minY - kSub / 2, kSub));
+  const std::int64_t rowLast = std::min<std::int64_t>(rowEnd - 1, FloorDiv(maxY - kSub / 2, kSub));
   for (std::int64_t y = rowFirst; y <= rowLast; ++y) {
     const std::int64_t py = y * kSub + kSub / 2;
-    // Pixel centres px with, for every edge, dx*(py - y0) - dy*(px - x0) >= threshold.
+    // Pixel centres px with, for every edge, dx*(py - y0) - dy*(px - x0) >= threshold. The
+    // bound is estimated in floating point and then settled exactly: a division in every row
+    // of every edge would cost more than the painting.
     std::int64_t lo = 0, hi = width - 1;
     bool empty = false;
     for (const Edge& e : edges) {
       const std::int64_t k = e.dx * (py - e.from.y) + e.dy * e.from.x - e.threshold;  // dy*px <= k
-      // The bound is estimated in floating point and then settled exactly (integer division
-      // in every row of every edge would cost more than the painting).
       auto inside = [&e, k](std::int64_t x) { return e.dy * (x * kSub + kSub / 2) <= k; };
-      const double estimate = (static_cast<double>(k) / static_cast<double>(e.dy) - kSub / 2) / kSub;
+      const double estimate = std::clamp(e.slope * static_cast<double>(y) + e.offset, -4e6, 4e6);
       if (e.dy == 0) {
         if (k < 0) empty = true;
       } else if (e.dy > 0) {
         // Inside up to a last pixel.
-        std::int64_t x = static_cast<std::int64_t>(std::floor(std::clamp(estimate, -4e6, 4e6)));
+        std::int64_t x = static_cast<std::int64_t>(std::floor(estimate));
         while (inside(x + 1)) ++x;
         while (!inside(x)) --x;
         hi = std::min(hi, x);
       } else {
         // Inside from a first pixel on.
-        std::int64_t x = static_cast<std::int64_t>(std::ceil(std::clamp(estimate, -4e6, 4e6)));
+        std::int64_t x = static_cast<std::int64_t>(std::ceil(estimate));
         while (inside(x - 1)) --x;
         while (!inside(x)) ++x;
         lo = std::max(lo, x);
@@ -113,11 +126,25 @@ bool UiPainter::CanPaint(const UiDrawList& list) {
 }
 
 void UiPainter::Begin(int width, int height, const glm::vec4& colour) {
+  BeginBand(width, height, 0, std::max(1, height), colour);
+}
+
+void UiPainter::BeginBand(int width, int height, int firstRow, int rows, const glm::vec4& colour) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
-  pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  firstRow_ = std::clamp(firstRow, 0, height_ - 1);
+  rows_ = std::clamp(rows, 1, height_ - firstRow_);
+  const std::size_t count = static_cast<std::size_t>(width_) * rows_;
+  if (count != pixelCount_) {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+    pixels_ = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+#else
+    pixels_ = std::make_unique<std::uint32_t[]>(count);  // older standard libraries (the browser's)
+#endif
+    pixelCount_ = count;
+  }
   const std::uint32_t packed = Packed(glm::vec4(glm::vec3(colour), 1.0f));
-  for (int y = 0; y < height_; ++y) Fill(y, 0, width_, packed);
+  for (int y = firstRow_; y < firstRow_ + rows_; ++y) Fill(y, 0, width_, packed);
 }
 
 std::uint32_t UiPainter::Packed(const glm::vec4& c) const {
@@ -132,14 +159,15 @@ std::uint32_t UiPainter::Packed(const glm::vec4& c) const {
 }
 
 void UiPainter::Fill(int y, int x0, int x1, std::uint32_t packed) {
-  std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x0) * 4;
-  for (int x = x0; x < x1; ++x, p += 4) std::memcpy(p, &packed, 4);
+  std::uint32_t* row = pixels_.get() + static_cast<std::size_t>(y - firstRow_) * width_;
+  std::fill(row + x0, row + x1, packed);
 }
 
 inline void UiPainter::Blend(int x, int y, const glm::vec4& c) {
   const float a = Unit(c.a);
   if (a <= 0.0f) return;
-  std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+  auto* p =
+      reinterpret_cast<std::uint8_t*>(pixels_.get() + static_cast<std::size_t>(y - firstRow_) * width_ + x);
   const int ri = red_, bi = 2 - ri;
   if (a >= 1.0f) {
     p[ri] = ToByte(c.r);
@@ -156,7 +184,7 @@ inline void UiPainter::Blend(int x, int y, const glm::vec4& c) {
 }
 
 void UiPainter::Paint(const UiDrawList& list) {
-  if (pixels_.empty()) Begin(1, 1, glm::vec4(0.0f));
+  if (!pixels_) Begin(1, 1, glm::vec4(0.0f));
   std::vector<int> layers;
   for (const auto& t : list.triangles) layers.push_back(t.layer);
   for (const auto& q : list.quads) layers.push_back(q.layer);
@@ -182,22 +210,23 @@ void UiPainter::PaintTriangles(const UiTriangles& tris) {
     const glm::vec2 ab = b.position - a.position, ac = c.position - a.position;
     const float det = ab.x * ac.y - ab.y * ac.x;
     const std::uint32_t packed = Packed(a.colour);
-    RasteriseTriangle(a.position, b.position, c.position, width_, height_, [&](int y, int x0, int x1) {
-      if ((flat || det == 0.0f) && a.colour.a >= 1.0f) {
-        Fill(y, x0, x1, packed);
-        return;
-      }
-      for (int x = x0; x < x1; ++x) {
-        if (flat || det == 0.0f) {
-          Blend(x, y, a.colour);
-          continue;
-        }
-        const glm::vec2 p =
-            glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - a.position;
-        const float wb = (p.x * ac.y - p.y * ac.x) / det, wc = (ab.x * p.y - ab.y * p.x) / det;
-        Blend(x, y, a.colour + (b.colour - a.colour) * wb + (c.colour - a.colour) * wc);
-      }
-    });
+    RasteriseTriangle(
+        a.position, b.position, c.position, width_, firstRow_, firstRow_ + rows_, [&](int y, int x0, int x1) {
+          if ((flat || det == 0.0f) && a.colour.a >= 1.0f) {
+            Fill(y, x0, x1, packed);
+            return;
+          }
+          for (int x = x0; x < x1; ++x) {
+            if (flat || det == 0.0f) {
+              Blend(x, y, a.colour);
+              continue;
+            }
+            const glm::vec2 p =
+                glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - a.position;
+            const float wb = (p.x * ac.y - p.y * ac.x) / det, wc = (ab.x * p.y - ab.y * p.x) / det;
+            Blend(x, y, a.colour + (b.colour - a.colour) * wb + (c.colour - a.colour) * wc);
+          }
+        });
   }
 }
 
@@ -256,8 +285,8 @@ void UiPainter::PaintQuad(const UiQuad& q) {
     }
   };
   const glm::vec2 a(x0, y0), b(x1, y0), c(x1, y1), d(x0, y1);
-  RasteriseTriangle(a, b, c, width_, height_, shadeRow);
-  RasteriseTriangle(a, c, d, width_, height_, shadeRow);
+  RasteriseTriangle(a, b, c, width_, firstRow_, firstRow_ + rows_, shadeRow);
+  RasteriseTriangle(a, c, d, width_, firstRow_, firstRow_ + rows_, shadeRow);
 }
 
 const GlyphBitmap& UiPainter::Glyph(bool bold, int pixelSize, std::uint32_t codepoint) {
@@ -294,16 +323,17 @@ void UiPainter::PaintText(const UiText& t) {
     };
     const glm::vec2 a(g.rect.x, g.rect.y), b(g.rect.x + g.rect.w, g.rect.y),
         c(g.rect.x + g.rect.w, g.rect.y + g.rect.h), d(g.rect.x, g.rect.y + g.rect.h);
-    RasteriseTriangle(a, b, c, width_, height_, shadeRow);
-    RasteriseTriangle(a, c, d, width_, height_, shadeRow);
+    RasteriseTriangle(a, b, c, width_, firstRow_, firstRow_ + rows_, shadeRow);
+    RasteriseTriangle(a, c, d, width_, firstRow_, firstRow_ + rows_, shadeRow);
   }
 }
 
 RgbaImage UiPainter::Image() const {
   RgbaImage out;
   out.width = width_;
-  out.height = height_;
-  out.pixels = pixels_;
+  out.height = rows_;
+  const std::span<const std::uint8_t> bytes = pixels();
+  out.pixels.assign(bytes.begin(), bytes.end());
   if (order_ == PixelOrder::Bgra)
     for (std::size_t i = 0; i < out.pixels.size(); i += 4) std::swap(out.pixels[i], out.pixels[i + 2]);
   return out;

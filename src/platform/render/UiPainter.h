@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -36,16 +38,25 @@ class UiPainter {
   // Starts a picture of this size (at least 1x1) filled with `colour` (alpha is ignored: the
   // screen is opaque).
   void Begin(int width, int height, const glm::vec4& colour);
+  // Starts a band of such a picture: rows [firstRow, firstRow + rows) of it (clamped to the
+  // picture, at least one), painted exactly as those rows of the whole picture would be, so
+  // bands can be painted side by side on separate threads (painters share no state; the
+  // fonts' metrics of every text size must have been read before, see Font::Metrics).
+  void BeginBand(int width, int height, int firstRow, int rows, const glm::vec4& colour);
   // Paints the list over the picture: layers in ascending order, inside a layer triangles, then
   // quads, then texts, each in list order. Image quads are skipped.
   void Paint(const UiDrawList& list);
 
   int width() const { return width_; }
-  int height() const { return height_; }
+  int height() const { return height_; }  // the whole picture's
+  int firstRow() const { return firstRow_; }
+  int rows() const { return rows_; }
   PixelOrder order() const { return order_; }
-  // Rows top first, four bytes a pixel in order(), alpha 255.
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-  // The picture as RGBA.
+  // The band's rows (all of them after Begin) top first, four bytes a pixel in order(), alpha 255.
+  std::span<const std::uint8_t> pixels() const {
+    return {reinterpret_cast<const std::uint8_t*>(pixels_.get()), pixelCount_ * 4};
+  }
+  // The band (or the picture) as RGBA.
   RgbaImage Image() const;
 
  private:
@@ -64,7 +75,11 @@ class UiPainter {
   PixelOrder order_;
   int red_;  // the red byte's place in a pixel (blue's is 2 - red_)
   int width_ = 0, height_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  int firstRow_ = 0, rows_ = 0;
+  // One word a pixel, so runs of one colour are filled a word at a time; left uninitialised
+  // until Begin fills it (a screen's worth of zeroes would only be overwritten).
+  std::unique_ptr<std::uint32_t[]> pixels_;
+  std::size_t pixelCount_ = 0;
   std::map<std::tuple<bool, int, std::uint32_t>, GlyphBitmap> glyphs_;
 };
 

@@ -368,6 +368,48 @@ TEST(RendererDisplayTest, APaintedFrameLooksLikeTheDrawnOne) {
   }
 }
 
+// Frames the painter cannot stand in for are left to Draw, with nothing drawn: the world shows
+// (no opaque quad over the whole screen), an image quad, a backdrop canvas under the world, a
+// viewport away from the window's origin.
+TEST(RendererDisplayTest, FramesThatCannotBePaintedAreLeftToDraw) {
+  std::string whyNot;
+  const std::unique_ptr<Window> window = OpenTestWindow(whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  const glm::ivec2 size = window->DrawableSize();
+  const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
+  const RgbaImage image{1, 1, {255, 255, 255, 255}};
+  const UiImageId picture = renderer.Ui().AddImage(image);
+  struct Case {
+    const char* what;
+    bool paintable;
+    void (*change)(RenderFrame&, float, float, UiImageId);
+  };
+  const Case cases[] = {
+      {"the splash's kind of frame", true, [](RenderFrame&, float, float, UiImageId) {}},
+      {"the world shows", false,
+       [](RenderFrame& f, float, float, UiImageId) { f.ui.quads[0].colourBottom.a = 0.5f; }},
+      {"an image quad", false,
+       [](RenderFrame& f, float, float, UiImageId id) {
+         f.ui.AddQuad({2, 2, 8, 8}, glm::vec4(1.0f)).image = id;
+       }},
+      {"a backdrop canvas", false,
+       [](RenderFrame& f, float w, float h, UiImageId) {
+         f.underlay.AddQuad({0, 0, w, h}, glm::vec4(1.0f));
+       }},
+      {"a viewport off the origin", false,
+       [](RenderFrame& f, float, float, UiImageId) { f.camera.viewport.x = 4; }},
+  };
+  for (const Case& c : cases) {
+    RenderFrame frame;
+    frame.camera.viewport = {0, 0, size.x, size.y};
+    frame.ui.AddQuad({0, 0, w, h}, {0.1f, 0.2f, 0.3f, 1.0f});
+    frame.ui.AddText("Hi", 4, 4, 14, glm::vec4(1.0f));
+    c.change(frame, w, h, picture);
+    EXPECT_EQ(renderer.DrawPainted(frame), c.paintable) << c.what;
+  }
+}
+
 // Copies of a small mesh in an instance set, and particles, are baked into one buffer on the
 // CPU; they must draw what the GPU's instancing draws for the same copies (frame.draws of one
 // mesh are drawn instanced), grass's fade towards its copy's root included. The particles are

@@ -3,9 +3,11 @@
 // Its likeness to the GPU's drawing is checked on a display (RendererDisplayTest).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "platform/render/Font.h"
 #include "platform/render/TestAssets.h"
@@ -164,6 +166,40 @@ TEST_F(UiPainterTest, TextShowsTheGlyphsCoverage) {
     }
   EXPECT_EQ(painted, glyph) << "nothing painted outside the glyph";
   EXPECT_GT(glyph, 0);
+}
+
+// A band is painted exactly as its rows of the whole picture: pieces that cross a band's edge
+// are cut there, not moved or lost. Bands of one row, of odd heights and past the bottom.
+TEST_F(UiPainterTest, ABandIsItsRowsOfTheWholePicture) {
+  UiDrawList list;
+  UiQuad& back = list.AddQuad({0, 0, 48, 40}, {0.2f, 0.3f, 0.4f, 1});
+  back.colourBottom = {0.8f, 0.6f, 0.2f, 1};
+  UiQuad& panel = list.AddQuad({3.5f, 2.25f, 30, 25}, {0.3f, 0.4f, 0.5f, 0.8f}, 6.0f, 1);
+  panel.rim = 1.5f;
+  panel.rimColour = {1, 1, 0.5f, 0.7f};
+  UiTriangles tris;
+  tris.layer = 1;
+  tris.vertices = {{{2, 30}, {1, 0, 0, 0.5f}}, {{46, 11.3f}, {0, 1, 0, 1}}, {{40, 39.7f}, {0, 0, 1, 0.7f}}};
+  list.triangles.push_back(tris);
+  list.AddText("Wg", 5.3f, 8.6f, 21.7f, {1, 1, 1, 0.9f}, TextAlign::Left, true, 2);
+  UiPainter whole = Black(48, 40);
+  whole.Paint(list);
+  const RgbaImage all = whole.Image();
+  struct Band {
+    int first, rows;
+  };
+  for (const Band b : {Band{0, 1}, Band{1, 13}, Band{14, 19}, Band{33, 7}, Band{39, 10}}) {
+    SCOPED_TRACE(std::to_string(b.first) + "+" + std::to_string(b.rows));
+    UiPainter band(*regular_, *bold_);
+    band.BeginBand(48, 40, b.first, b.rows, {0, 0, 0, 1});
+    band.Paint(list);
+    const int rows = std::min(b.rows, 40 - b.first);
+    ASSERT_EQ(band.rows(), rows);
+    const RgbaImage part = band.Image();
+    const auto from = all.pixels.begin() + static_cast<std::ptrdiff_t>(b.first) * 48 * 4;
+    EXPECT_TRUE(std::equal(part.pixels.begin(), part.pixels.end(), from,
+                           from + static_cast<std::ptrdiff_t>(rows) * 48 * 4));
+  }
 }
 
 // A window's byte order swaps red and blue in the bytes only; image quads are refused, and
