@@ -275,9 +275,9 @@ bool SceneRenderer::PrepareLive(Engine& engine) {
     const TerrainMeshes& t = TerrainFor(def5, c.instanced, offset, snowy, lakeFill);
     if (t.water) waters.push_back({offset.x, offset.z, t.halfSize, offset.y + t.waterLevel});
   }
-  for (InstancedModels* s : c.instanced)
-    if (!s->instances().empty() && !instanced_.count(InstancedKey(*s))) {
-      MakeInstancedSets(engine, *s, waters);
+  for (const InstancedGroup& g : GroupInstanced(c.instanced))
+    if (!instanced_.count(g.key)) {
+      MakeInstancedSets(engine, g, waters);
       return true;
     }
   return false;
@@ -591,19 +591,46 @@ UiLayout SceneRenderer::Build(Engine& engine, int width, int height, RenderFrame
   return layout;
 }
 
+std::vector<SceneRenderer::InstancedGroup> SceneRenderer::GroupInstanced(
+    const std::vector<InstancedModels*>& sets) {
+  // Kinds drawn alike (the same bands, cells and fading) share their instance sets, so the two
+  // kinds of one wood, or two meadows over one ground, take one call a cell between them.
+  auto family = [](const InstancedModels& s) {
+    const ScatterRecipe* recipe = FindScatterRecipe(s.model);
+    if (!recipe) return "?" + InstancedKey(s);  // alone, so its fault is told once
+    std::string f = recipe->name == "grass" ? "fading" : "";
+    for (const ScatterBand& b : ScatterBands(*recipe))
+      f += "|" + std::to_string(b.far) + "," + std::to_string(b.cellSize) + "," +
+           std::to_string(b.draw.minDistance) + "," + std::to_string(b.draw.maxDistance) + "," +
+           std::to_string(b.draw.perCopy);
+    return f;
+  };
+  std::vector<std::pair<std::string, InstancedGroup>> byFamily;
+  for (const InstancedModels* s : sets) {
+    if (s->instances().empty()) continue;
+    const std::string f = family(*s);
+    auto it = std::find_if(byFamily.begin(), byFamily.end(), [&](const auto& g) { return g.first == f; });
+    if (it == byFamily.end()) it = byFamily.insert(byFamily.end(), {f, InstancedGroup{f + "#", {}}});
+    it->second.key += InstancedKey(*s) + ";";
+    it->second.members.push_back(s);
+  }
+  std::vector<InstancedGroup> out;
+  out.reserve(byFamily.size());
+  for (auto& [f, g] : byFamily) out.push_back(std::move(g));
+  return out;
+}
+
 void SceneRenderer::AddInstancedSets(Engine& engine, const std::vector<InstancedModels*>& sets,
                                      const std::vector<WaterArea>& waters, RenderFrame& frame) {
-  for (InstancedModels* s : sets) {
-    if (s->instances().empty()) continue;
-    const std::string key = InstancedKey(*s);
-    auto it = instanced_.find(key);
-    if (it == instanced_.end()) it = MakeInstancedSets(engine, *s, waters);
+  for (const InstancedGroup& g : GroupInstanced(sets)) {
+    auto it = instanced_.find(g.key);
+    if (it == instanced_.end()) it = MakeInstancedSets(engine, g, waters);
     frame.batches.insert(frame.batches.end(), it->second.batches.begin(), it->second.batches.end());
   }
 }
 
 std::map<std::string, SceneRenderer::InstancedSets>::iterator SceneRenderer::MakeInstancedSets(
-    Engine& engine, const InstancedModels& s, const std::vector<WaterArea>& waters) {
+    Engine& engine, const InstancedGroup& group, const std::vector<WaterArea>& waters) {
   // Tufts rooted under a lake would stand on its surface.
   auto underwater = [&](const glm::vec3& p) {
     for (const WaterArea& w : waters)
@@ -611,41 +638,52 @@ std::map<std::string, SceneRenderer::InstancedSets>::iterator SceneRenderer::Mak
     return false;
   };
   InstancedSets made;
-  const ScatterRecipe* recipe = FindScatterRecipe(s.model);
-  if (!recipe)
-    engine.log().Write("render: unknown scattered model '" + s.model + "' on " + s.gameObject().name());
   // Each band's shapes share one set, so a cell is one call. Grass shrinks each tuft away by its
   // own distance before its cell is cut off, so a cell drawn for a nearer tuft shows nothing
   // more; trees switch from near to far shapes per tree (DrawRange), whatever cells each band
-  // is chunked by.
-  std::array<std::vector<Instance>, 3> kept;
-  std::array<int, 3> meshSeeds{};
-  for (int v = 0; recipe && v < 3; ++v) {
-    std::vector<Instance>& inst = kept[static_cast<std::size_t>(v)];
-    meshSeeds[static_cast<std::size_t>(v)] = s.seed * 7 + v + 1;
-    for (const ModelInstance& p : s.instances()) {
-      if (p.variant != v) continue;
-      if (s.model == "grass" && underwater(p.position)) continue;
-      // Grass carries its fade distance in the tint's alpha: the world shader shrinks it away
-      // before its chunks stop being drawn, so it never pops.
-      inst.push_back(
-          {InstanceMatrix(p), {p.shade, p.shade, p.shade, s.model == "grass" ? recipe->nearUntil : 1.0f}});
+  // is chunked by. The members of a group share their recipe's bands.
+  struct Member {
+    const ScatterRecipe* recipe;
+    std::array<std::vector<Instance>, 3> kept;
+    std::array<int, 3> meshSeeds{};
+  };
+  std::vector<Member> members;
+  for (const InstancedModels* s : group.members) {
+    const ScatterRecipe* recipe = FindScatterRecipe(s->model);
+    if (!recipe) {
+      engine.log().Write("render: unknown scattered model '" + s->model + "' on " + s->gameObject().name());
+      continue;
+    }
+    Member& m = members.emplace_back(Member{recipe, {}, {}});
+    for (int v = 0; v < 3; ++v) {
+      std::vector<Instance>& inst = m.kept[static_cast<std::size_t>(v)];
+      m.meshSeeds[static_cast<std::size_t>(v)] = s->seed * 7 + v + 1;
+      for (const ModelInstance& p : s->instances()) {
+        if (p.variant != v) continue;
+        if (s->model == "grass" && underwater(p.position)) continue;
+        // Grass carries its fade distance in the tint's alpha: the world shader shrinks it away
+        // before its chunks stop being drawn, so it never pops.
+        inst.push_back(
+            {InstanceMatrix(p), {p.shade, p.shade, p.shade, s->model == "grass" ? recipe->nearUntil : 1.0f}});
+      }
     }
   }
-  for (const ScatterBand& band : recipe ? ScatterBands(*recipe) : std::vector<ScatterBand>{}) {
+  for (const ScatterBand& band :
+       members.empty() ? std::vector<ScatterBand>{} : ScatterBands(*members[0].recipe)) {
     std::vector<Renderer::InstanceGroup> groups;
-    for (std::size_t v = 0; v < 3; ++v) {
-      if (kept[v].empty() || MeshFor(recipe->near[v], meshSeeds[v]) == 0) continue;
-      const ModelId model = band.far ? recipe->far[v] : recipe->near[v];
-      if (model == kNoModel) continue;
-      if (const MeshId mesh = MeshFor(model, meshSeeds[v])) groups.push_back({mesh, kept[v]});
-    }
+    for (const Member& m : members)
+      for (std::size_t v = 0; v < 3; ++v) {
+        if (m.kept[v].empty() || MeshFor(m.recipe->near[v], m.meshSeeds[v]) == 0) continue;
+        const ModelId model = band.far ? m.recipe->far[v] : m.recipe->near[v];
+        if (model == kNoModel) continue;
+        if (const MeshId mesh = MeshFor(model, m.meshSeeds[v])) groups.push_back({mesh, m.kept[v]});
+      }
     if (groups.empty()) continue;
     InstanceBatchDraw draw = band.draw;
     draw.set = renderer_.AddInstanceSet(groups, band.cellSize);
     made.batches.push_back(draw);
   }
-  return instanced_.emplace(InstancedKey(s), std::move(made)).first;
+  return instanced_.emplace(group.key, std::move(made)).first;
 }
 
 }  // namespace bw::render

@@ -66,7 +66,8 @@ class SceneRenderer {
   bool PrepareNext();
   std::size_t plannedLeft() const { return plan_.size() - planNext_; }
   // Makes one of the things the next Build of the live scenes would make when first drawn
-  // (the meshes of one ground, or the instance buffers of one scattered set); false when
+  // (the meshes of one ground, or the instance buffers of the scattered sets of kinds drawn
+  // alike, which share them); false when
   // nothing is left. A scene just switched to is prepared this way over a few frames before it
   // is drawn, so no one frame pays for all of it.
   bool PrepareLive(Engine& engine);
@@ -97,7 +98,14 @@ class SceneRenderer {
   using TerrainKeyT = std::pair<std::tuple<uint32_t, int, float, float, float>, std::string>;
   static TerrainKeyT TerrainKey(const std::tuple<uint32_t, int, float, float, float>& def5,
                                 const std::vector<InstancedModels*>& sets, bool snowy, float lakeFill);
-  std::map<std::string, InstancedSets>::iterator MakeInstancedSets(Engine& engine, const InstancedModels& set,
+  // Scattered sets drawn together (kinds with the same bands), keyed by all of their scene data.
+  struct InstancedGroup {
+    std::string key;
+    std::vector<const InstancedModels*> members;
+  };
+  static std::vector<InstancedGroup> GroupInstanced(const std::vector<InstancedModels*>& sets);
+  std::map<std::string, InstancedSets>::iterator MakeInstancedSets(Engine& engine,
+                                                                   const InstancedGroup& group,
                                                                    const std::vector<WaterArea>& waters);
   MeshId MeshFor(ModelId model, int seed);
   ModelId Resolve(Engine& engine, const ModelRenderer& m);
@@ -113,7 +121,7 @@ class SceneRenderer {
   std::unique_ptr<SkinnedAnimals> skinned_;
   std::unordered_map<std::uint64_t, glm::vec3> bloodPools_;  // by creature: where its body lies
   std::map<TerrainKeyT, TerrainMeshes> terrains_;
-  std::map<std::string, InstancedSets> instanced_;  // by the scene data that made them
+  std::map<std::string, InstancedSets> instanced_;  // by the scene data of the group that made them
   std::unique_ptr<models::WeatherParticles> snow_, rain_;
   std::unordered_map<std::uint64_t, double> bloodStart_;  // blood objects by sequence: when shown
   std::unordered_map<ModelId, glm::vec3> muzzles_;        // rifle models: where the muzzle is

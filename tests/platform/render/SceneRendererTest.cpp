@@ -116,5 +116,37 @@ TEST_F(SceneRendererTest, ALiveSceneIsPreparedAnItemACallAndThenOnlyDrawn) {
   EXPECT_FALSE(scene.PrepareLive(*engine_));
 }
 
+// Kinds drawn alike share their sets: two woods of different kinds over one ground are one near
+// and one far set between them (one call a cell), grass and rocks keep their own, and a wood
+// placed anew makes new sets rather than drawing the old copies.
+TEST_F(SceneRendererTest, KindsDrawnAlikeShareTheirSets) {
+  std::string whyNot;
+  const auto window = testing::OpenTestWindow(160, 120, whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  SceneRenderer scene(renderer);
+
+  Scene& s = engine_->NewScene("woods");
+  std::vector<HandPlaced*> sets;
+  for (const char* kind : {"tree.conifer", "tree.boreal", "grass", "rock"}) {
+    auto& set = s.CreateObject(kind).AddComponent<HandPlaced>();
+    set.model = kind;
+    set.seed = 3;
+    set.Place();
+    sets.push_back(&set);
+  }
+  RenderFrame frame;
+  scene.Build(*engine_, 160, 120, frame);
+  ASSERT_EQ(frame.batches.size(), 4u) << "near and far trees, grass, rocks";
+  EXPECT_EQ(renderer.instanceSetCount(), 4u);
+  EXPECT_TRUE(frame.batches[0].perCopy && frame.batches[1].perCopy) << "the trees hand over per tree";
+  EXPECT_FALSE(frame.batches[2].perCopy || frame.batches[3].perCopy);
+
+  sets[1]->Place();  // more of the second kind: its scene data changed
+  scene.Build(*engine_, 160, 120, frame);
+  EXPECT_EQ(frame.batches.size(), 4u);
+  EXPECT_EQ(renderer.instanceSetCount(), 6u) << "the wood's two sets made again, grass and rocks kept";
+}
+
 }  // namespace
 }  // namespace bw::render
