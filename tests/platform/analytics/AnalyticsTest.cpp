@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/analytics/AnalyticsError.h"
+#include "support/ScratchTag.h"
 
 namespace bw::analytics {
 namespace {
@@ -31,7 +32,7 @@ class AnalyticsTest : public ::testing::Test {
     Analytics::ResetForTesting();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = fs::temp_directory_path() /
-            ("bw_analytics_" + std::to_string(::getpid()) + "_" + info->name());
+            ("bw_analytics_" + bw::test::ScratchTag() + "_" + info->name());
     fs::remove_all(root_);
     // A virtual clock one millisecond per event, so timestamps are known in advance.
     Analytics::SetClock([this] {

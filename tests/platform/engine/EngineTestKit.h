@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/TypeRegistry.h"
 #include "support/EngineFixture.h"
+#include "support/ScratchTag.h"
 
 namespace bw::test {
 
@@ -164,7 +164,7 @@ class TempAssets {
     for (char& c : name)
       if (c == '/') c = '_';
     root_ = std::filesystem::path(::testing::TempDir()) /
-            ("bw_engine_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" + name);
+            ("bw_engine_" + bw::test::ScratchTag() + "_" + std::to_string(counter++) + "_" + name);
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "scenes");
     std::filesystem::create_directories(root_ / "prefabs");

@@ -2,10 +2,10 @@
 // data file belongs is refused with its reason at once (a FIFO without a writer never blocks).
 // Depends on: RegularFile.
 #include "platform/engine/RegularFile.h"
+#include "support/ScratchTag.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 class RegularFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("bw_regular_" + std::to_string(::getpid()));
+    dir_ = fs::path(::testing::TempDir()) / ("bw_regular_" + bw::test::ScratchTag());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

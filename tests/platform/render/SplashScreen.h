@@ -11,7 +11,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +18,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/UiLayout.h"
 #include "platform/ui/UiTypes.h"
+#include "support/ScratchTag.h"
 
 namespace bw::render::testing {
 
@@ -35,7 +35,7 @@ inline UiDrawList SplashDrawList(const std::string& assetsDir, int width, int he
   scene["objects"] = kept;
   // A scenes folder of its own holding only the canvas.
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("bw-splash-" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() / ("bw-splash-" + bw::test::ScratchTag());
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "scenes" / "Splash.json") << scene.dump();
   RegisterUiTypes(TypeRegistry::Global());

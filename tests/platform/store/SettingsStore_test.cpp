@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/store/FaultVfs.h"
+#include "support/ScratchTag.h"
 
 namespace bw {
 namespace {
@@ -56,7 +57,7 @@ class StoreTest : public ::testing::Test {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    dir_ = fs::path(::testing::TempDir()) / ("bw_store_" + std::to_string(::getpid()) + "_" + name);
+    dir_ = fs::path(::testing::TempDir()) / ("bw_store_" + bw::test::ScratchTag() + "_" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
