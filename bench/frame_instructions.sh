@@ -4,11 +4,13 @@
 # count repeats to a fraction of a percent, so it shows what a change to drawing costs. Two runs
 # of different lengths share the same start-up, so their difference is the frames alone: each
 # starts from an empty data folder (no stored GPU programs) and draws at full resolution.
-# Usage: bench/frame_instructions.sh [BRACKWOLD] [LEVEL] [FRAMES]   (about two minutes)
+# Usage: bench/frame_instructions.sh [BRACKWOLD] [LEVEL] [FRAMES] [WIDTHxHEIGHT]   (two minutes
+# at 1280x720, the default; about five at a phone's 2400x1080)
 set -euo pipefail
 game="${1:-build/brackwold}"
 level="${2:-20}"
 frames="${3:-20}"
+size="${4:-1280x720}"
 for tool in xvfb-run valgrind callgrind_annotate; do
   command -v "$tool" >/dev/null || { echo "$tool is needed (apt-get install xvfb valgrind)"; exit 1; }
 done
@@ -18,9 +20,9 @@ export MESA_SHADER_CACHE_DISABLE=true
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 count() {
-  xvfb-run -a -s "-screen 0 1280x720x24" valgrind --tool=callgrind --smc-check=all-non-file \
+  xvfb-run -a -s "-screen 0 ${size}x24" valgrind --tool=callgrind --smc-check=all-non-file \
     --callgrind-out-file="$work/cg.$1.%p" "$game" --scene GamePlay --level "$level" --rifle 0 \
-    --timedemo "$1" --render-scale 1 --data-dir "$(mktemp -d -p "$work")" >/dev/null 2>&1
+    --timedemo "$1" --window "$size" --render-scale 1 --data-dir "$(mktemp -d -p "$work")" >/dev/null 2>&1
   # %p keeps a forked child from overwriting the game's file; the game's own is the largest.
   local file
   file="$(ls -S "$work"/cg."$1".* | head -n 1)"
@@ -28,4 +30,4 @@ count() {
 }
 short="$(count 5)"
 long="$(count $((5 + frames)))"
-echo "level $level: $(( (long - short) / frames )) instructions per frame (1280x720, llvmpipe, LP_NUM_THREADS=2)"
+echo "level $level: $(( (long - short) / frames )) instructions per frame ($size, llvmpipe, LP_NUM_THREADS=2)"

@@ -17,6 +17,15 @@ struct UiRect {
   float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
 };
 
+// A soft shadow under a quad, in its own rectangle, corner radius and top-to-bottom gradient.
+// A rectangle of no size means none.
+struct UiShadow {
+  UiRect rect;
+  float cornerRadius = 0.0f;
+  glm::vec4 colourTop{0.0f}, colourBottom{0.0f};
+  bool Present() const { return rect.w > 0.0f && rect.h > 0.0f; }
+};
+
 // A screen quad. Top and bottom colours give a vertical gradient (equal for a solid fill).
 // `fill` cuts the quad from the right, as progress bars and fill images need; the image keeps
 // its full-size mapping, so it is revealed rather than squeezed.
@@ -24,6 +33,8 @@ struct UiRect {
 // `rimColour` round a face in the gradient colours, blended as the face quad drawn over a
 // rim-coloured quad would be, at half the pixels (the gradient spans the whole quad). Images
 // and fills ignore the rim.
+// A `shadow` is painted under the quad as a quad of its own drawn just before it would be; a
+// framed panel draws it in the same pass, so the shadow's pixels under the face cost nothing.
 struct UiQuad {
   UiRect rect;
   glm::vec4 colourTop{1.0f};
@@ -34,6 +45,7 @@ struct UiQuad {
   int layer = 0;
   float rim = 0.0f;
   glm::vec4 rimColour{0.0f};
+  UiShadow shadow;
 };
 
 // `y` is the top of the first line box; `x` is the left edge, the centre or the right edge

@@ -54,11 +54,15 @@ std::string Wrap(const std::string& text, float width, float size, bool bold, co
   return out + line;
 }
 
-// A soft shadow under raised things: a dark rounded quad a little below and around the shape.
-void Shadow(UiDrawList& list, const UiRect& r, float radius, float scale, int layer) {
+// A soft shadow under raised things: a dark rounded shape a little below and around them.
+UiShadow Shadow(const UiRect& r, float radius, float scale) {
   const float s = 4.0f * scale;
-  UiQuad& q = list.AddQuad({r.x - 1, r.y + s * 0.6f, r.w + 2, r.h + s * 0.6f}, {0, 0, 0, 0.28f}, radius + 2, layer);
-  q.colourBottom = {0, 0, 0, 0.38f};
+  UiShadow shadow;
+  shadow.rect = {r.x - 1, r.y + s * 0.6f, r.w + 2, r.h + s * 0.6f};
+  shadow.cornerRadius = radius + 2;
+  shadow.colourTop = {0, 0, 0, 0.28f};
+  shadow.colourBottom = {0, 0, 0, 0.38f};
+  return shadow;
 }
 
 void Coin(UiDrawList& list, const UiRect& r, const glm::vec4& c, int layer) {
@@ -285,9 +289,9 @@ void UiLayout::Draw(UiDrawList& underlay, UiDrawList& overlay, const TextMeasure
         const float radius = std::min(12.0f * s, r.h * 0.5f);
         UiRect body = r;
         if (down) body.y += 2.0f * s;
-        if (!down && usable) Shadow(list, r, radius, s, layer);
         // A light rim round the face, which has a gentle top-lit gradient.
         UiQuad& face = list.AddQuad(body, Shade(Rgba(col, 1), 1.18f), radius, layer + 1);
+        if (!down && usable) face.shadow = Shadow(r, radius, s);
         face.colourBottom = Shade(Rgba(col, 1), 0.82f);
         face.rim = std::max(1.0f, 2.0f * s);
         face.rimColour = Rgba(Shade(Rgba(col, 1), usable ? 1.6f : 1.2f), usable ? 0.9f : 0.6f);
@@ -316,8 +320,8 @@ void UiLayout::Draw(UiDrawList& underlay, UiDrawList& overlay, const TextMeasure
           q.colourBottom = Shade(col, 0.7f);
         } else {
           const float radius = image->cornerRadius > 0 ? image->cornerRadius * s : std::min(16.0f * s, std::min(r.w, r.h) * 0.5f);
-          if (col.a > 0.5f) Shadow(list, r, radius, s, layer);
           UiQuad& q = list.AddQuad(r, Shade(col, 1.2f), radius, layer + 1);
+          if (col.a > 0.5f) q.shadow = Shadow(r, radius, s);
           q.colourBottom = Shade(col, 0.8f);
           q.rim = std::max(1.0f, 1.5f * s);
           q.rimColour = {std::min(1.0f, col.r * 1.8f + 0.05f), std::min(1.0f, col.g * 1.8f + 0.05f),

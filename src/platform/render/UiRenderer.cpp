@@ -23,6 +23,11 @@ layout(location = 3) in vec4 aShape;
 layout(location = 4) in float aRadius;
 layout(location = 5) in vec4 aRimColour;
 layout(location = 6) in float aRim;
+layout(location = 7) in vec4 aColourBottom;
+layout(location = 8) in vec4 aShadowRect;
+layout(location = 9) in float aShadowRadius;
+layout(location = 10) in vec4 aShadowTop;
+layout(location = 11) in vec4 aShadowBottom;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColour;
@@ -30,9 +35,21 @@ flat out vec4 vRect;
 flat out float vRadius;
 flat out vec4 vRimColour;
 flat out float vRim;
+flat out vec4 vTop;
+flat out vec4 vBottom;
+flat out vec4 vShadowRect;
+flat out float vShadowRadius;
+flat out vec4 vShadowTop;
+flat out vec4 vShadowBottom;
 void main() {
   vUv = aUv;
   vColour = aColour;
+  vTop = aColour;
+  vBottom = aColourBottom;
+  vShadowRect = aShadowRect;
+  vShadowRadius = aShadowRadius;
+  vShadowTop = aShadowTop;
+  vShadowBottom = aShadowBottom;
   // The quad's centre and half size are the same at every corner, so they need no
   // interpolation; the pixel's offset comes from gl_FragCoord instead.
   vRect = aShape;
@@ -54,10 +71,17 @@ flat in vec4 vRect;
 flat in float vRadius;
 flat in vec4 vRimColour;
 flat in float vRim;
+flat in vec4 vTop;
+flat in vec4 vBottom;
+flat in vec4 vShadowRect;
+flat in float vShadowRadius;
+flat in vec4 vShadowTop;
+flat in vec4 vShadowBottom;
 uniform vec2 uScreen;
 uniform sampler2D uTexture;
 out vec4 fragColour;
-vec2 Offset() { return vec2(gl_FragCoord.x, uScreen.y - gl_FragCoord.y) - vRect.xy; }
+vec2 Pixel() { return vec2(gl_FragCoord.x, uScreen.y - gl_FragCoord.y); }
+vec2 Offset() { return Pixel() - vRect.xy; }
 // Coverage of a rounded rectangle round the quad's centre: the signed distance smoothed over
 // one pixel.
 float CoverageOf(vec2 p, vec2 halfSize, float radius) {
@@ -74,6 +98,28 @@ vec4 Framed() {
   vec3 rgb = (vColour.rgb * fa + vRimColour.rgb * vRimColour.a * (1.0 - fa)) / max(a, 0.0001);
   return vec4(rgb, a * Coverage());
 }
+// 1 where a quad of this half size round the centre would have drawn the pixel. A pixel whose
+// centre is on the quad's edge belongs to it on the left and bottom edges, not on the right and
+// top ones, as GL's lower-left window origin has the rasteriser decide.
+float Inside(vec2 p, vec2 halfSize) {
+  return float(p.x >= -halfSize.x && p.x < halfSize.x && p.y > -halfSize.y && p.y <= halfSize.y);
+}
+// A framed panel over its shadow in one pass, as the shadow quad with the panel drawn over it
+// would leave them. The quad spans both, so each is cut to its own rectangle and takes its
+// gradient from the pixel's height in it.
+vec4 Raised() {
+  vec2 p = Offset();
+  vec4 face = mix(vTop, vBottom, clamp((p.y + vRect.w) / (2.0 * vRect.w), 0.0, 1.0));
+  float fa = face.a * CoverageOf(p, vRect.zw - vec2(vRim), max(vRadius - vRim, 0.0));
+  float a = fa + vRimColour.a * (1.0 - fa);
+  vec3 rgb = (face.rgb * fa + vRimColour.rgb * vRimColour.a * (1.0 - fa)) / max(a, 0.0001);
+  a *= Coverage() * Inside(p, vRect.zw);
+  vec2 q = Pixel() - vShadowRect.xy;
+  vec4 s = mix(vShadowTop, vShadowBottom, clamp((q.y + vShadowRect.w) / (2.0 * vShadowRect.w), 0.0, 1.0));
+  float sa = s.a * CoverageOf(q, vShadowRect.zw, vShadowRadius) * Inside(q, vShadowRect.zw);
+  float total = a + sa * (1.0 - a);
+  return vec4((rgb * a + s.rgb * sa * (1.0 - a)) / max(total, 0.0001), total);
+}
 )";
 
 constexpr const char* kUiFragmentBodies[] = {
@@ -87,6 +133,8 @@ constexpr const char* kUiFragmentBodies[] = {
     "void main() { fragColour = vec4(vColour.rgb, vColour.a * texture(uTexture, vUv).r); }\n",
     // Framed panels.
     "void main() { fragColour = Framed(); }\n",
+    // Framed panels over their shadows.
+    "void main() { fragColour = Raised(); }\n",
 };
 
 // A quad with square corners whose drawn edges fall on whole pixels covers every pixel it
@@ -187,6 +235,11 @@ UiRenderer::UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache
   attr(4, 1, offsetof(Vertex, radius));
   attr(5, 4, offsetof(Vertex, rr));
   attr(6, 1, offsetof(Vertex, rim));
+  attr(7, 4, offsetof(Vertex, br));
+  attr(8, 4, offsetof(Vertex, scx));
+  attr(9, 1, offsetof(Vertex, sradius));
+  attr(10, 4, offsetof(Vertex, str));
+  attr(11, 4, offsetof(Vertex, sbr));
   glBindVertexArray(0);
   const unsigned char white[4] = {255, 255, 255, 255};
   whiteTexture_ = MakeTexture(1, 1, GL_RGBA8, GL_RGBA, white);
@@ -293,6 +346,34 @@ void UiRenderer::AppendQuad(const UiQuad& q) {
   vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
 }
 
+void UiRenderer::AppendRaised(const UiQuad& q) {
+  const UiShadow& sh = q.shadow;
+  const float x0 = std::min(q.rect.x, sh.rect.x), y0 = std::min(q.rect.y, sh.rect.y);
+  const float x1 = std::max(q.rect.x + q.rect.w, sh.rect.x + sh.rect.w);
+  const float y1 = std::max(q.rect.y + q.rect.h, sh.rect.y + sh.rect.h);
+  const float hw = q.rect.w * 0.5f, hh = q.rect.h * 0.5f;
+  const float shw = sh.rect.w * 0.5f, shh = sh.rect.h * 0.5f;
+  Vertex v{};
+  v.r = q.colourTop.r, v.g = q.colourTop.g, v.b = q.colourTop.b, v.a = q.colourTop.a;
+  v.cx = q.rect.x + hw, v.cy = q.rect.y + hh, v.hw = hw, v.hh = hh;
+  v.radius = std::clamp(q.cornerRadius, 0.0f, std::min(hw, hh));
+  v.rr = q.rimColour.r, v.rg = q.rimColour.g, v.rb = q.rimColour.b, v.ra = q.rimColour.a;
+  v.rim = std::clamp(q.rim, 0.0f, std::min(hw, hh));
+  v.br = q.colourBottom.r, v.bg = q.colourBottom.g, v.bb = q.colourBottom.b, v.ba = q.colourBottom.a;
+  v.scx = sh.rect.x + shw, v.scy = sh.rect.y + shh, v.shw = shw, v.shh = shh;
+  v.sradius = std::clamp(sh.cornerRadius, 0.0f, std::min(shw, shh));
+  v.str = sh.colourTop.r, v.stg = sh.colourTop.g, v.stb = sh.colourTop.b, v.sta = sh.colourTop.a;
+  v.sbr = sh.colourBottom.r, v.sbg = sh.colourBottom.g, v.sbb = sh.colourBottom.b, v.sba = sh.colourBottom.a;
+  auto at = [&v](float x, float y) {
+    Vertex c = v;
+    c.x = x;
+    c.y = y;
+    return c;
+  };
+  const Vertex a = at(x0, y0), b = at(x1, y0), c = at(x1, y1), d = at(x0, y1);
+  vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
+}
+
 void UiRenderer::AppendText(const UiText& t, const PlacedAtlas& placed) {
   Font& font = t.bold ? *bold_ : *regular_;
   const TextLayout layout = font.Layout(t.text, t.x, t.y, t.size, t.align);
@@ -336,8 +417,26 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
     }
     for (const UiQuad& q : list.quads) {
       if (q.layer != layer) continue;
+      const bool framed = q.rim > 0.0f && q.fill >= 1.0f && q.image == 0;
+      if (q.shadow.Present() && framed && q.rect.w > 0.0f && q.rect.h > 0.0f) {
+        const std::size_t first = vertices_.size();
+        AppendRaised(q);
+        Push(kRaised, whiteTexture_, first);
+        continue;
+      }
+      if (q.shadow.Present()) {
+        // Anything but a framed panel has its shadow painted first, as a quad of its own.
+        UiQuad shadow;
+        shadow.rect = q.shadow.rect;
+        shadow.colourTop = q.shadow.colourTop;
+        shadow.colourBottom = q.shadow.colourBottom;
+        shadow.cornerRadius = q.shadow.cornerRadius;
+        const std::size_t first = vertices_.size();
+        AppendQuad(shadow);
+        Push(SquareOnWholePixels(shadow) ? kSolid : kShape, whiteTexture_, first);
+      }
       unsigned tex = whiteTexture_;
-      int mode = q.rim > 0.0f && q.fill >= 1.0f ? kFramed : kShape;
+      int mode = framed ? kFramed : kShape;
       if (mode == kShape && SquareOnWholePixels(q)) mode = kSolid;
       if (q.image != 0) {
         mode = kImage;

@@ -43,7 +43,7 @@ class UiRenderer {
   // Throws FontError when neither font can be used.
   explicit UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache = nullptr);
   // The programs, for building ahead of their first use.
-  const std::array<std::unique_ptr<ShaderProgram>, 5>& programs() const { return programs_; }
+  const std::array<std::unique_ptr<ShaderProgram>, 6>& programs() const { return programs_; }
   ~UiRenderer();
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
@@ -66,9 +66,14 @@ class UiRenderer {
     float r, g, b, a;
     float cx, cy, hw, hh, radius;  // the quad's centre and half size, the same at every corner
     float rr, rg, rb, ra, rim;
+    // A shadowed framed panel only: the face's bottom colour, and the shadow's centre, half
+    // size, corner radius and colours (the same at every corner).
+    float br = 0, bg = 0, bb = 0, ba = 0;
+    float scx = 0, scy = 0, shw = 0, shh = 0, sradius = 0;
+    float str = 0, stg = 0, stb = 0, sta = 0, sbr = 0, sbg = 0, sbb = 0, sba = 0;
   };
   // Batch kinds, each drawn with its own fragment program.
-  enum Mode { kSolid = 0, kShape = 1, kImage = 2, kText = 3, kFramed = 4 };
+  enum Mode { kSolid = 0, kShape = 1, kImage = 2, kText = 3, kFramed = 4, kRaised = 5 };
   struct Batch {
     int mode;           // a Mode
     unsigned texture;   // 0 none
@@ -81,6 +86,8 @@ class UiRenderer {
   };
   const PlacedAtlas& AtlasTexture(bool bold, const GlyphAtlas& atlas);
   void AppendQuad(const UiQuad& q);
+  // A framed panel and its shadow as one quad over both.
+  void AppendRaised(const UiQuad& q);
   void AppendText(const UiText& t, const PlacedAtlas& placed);
   void Push(int mode, unsigned texture, std::size_t firstVertex);
   void TextFault(const std::exception& e);
@@ -88,7 +95,7 @@ class UiRenderer {
   // The same font twice when one of the files was damaged.
   std::shared_ptr<Font> regular_, bold_;
   std::string lastTextFault_;
-  std::array<std::unique_ptr<ShaderProgram>, 5> programs_;
+  std::array<std::unique_ptr<ShaderProgram>, 6> programs_;
   unsigned vao_ = 0, vbo_ = 0, whiteTexture_ = 0;
   std::size_t vboCapacity_ = 0;
   std::vector<unsigned> images_;

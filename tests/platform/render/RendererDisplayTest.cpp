@@ -222,6 +222,77 @@ TEST(RendererDisplayTest, FramedQuadMatchesFaceDrawnOverRim) {
   }
 }
 
+// A shadowed panel is drawn with its shadow in one pass, which must leave the pixels its shadow
+// quad with the panel drawn over it would: translucent faces, edges on pixel centres and off the
+// pixel grid, and a shadow rounder than it is high. The one pass works its gradients out per
+// pixel, where the rasteriser's interpolation of corner colours drifts by up to two levels in
+// a tall gradient, and rounds once instead of twice. A shadowed quad that is no framed panel
+// takes the two-quad path.
+TEST(RendererDisplayTest, ShadowedPanelMatchesItsShadowQuadUnderIt) {
+  std::string whyNot;
+  const std::unique_ptr<Window> window = OpenTestWindow(whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+  const glm::ivec2 size = window->DrawableSize();
+  ASSERT_EQ(size, glm::ivec2(160, 120)) << "the pixel comparison assumes an unscaled window";
+  struct Case {
+    const char* what;
+    UiRect rect;
+    glm::vec4 top, bottom;
+    float radius, rim, drop;
+  };
+  const Case cases[] = {
+      {"opaque button on pixel centres", {10.5f, 20.5f, 55, 40}, {0.8f, 0.2f, 0.1f, 1}, {0.4f, 0.1f, 0.05f, 1}, 12, 3, 3.6f},
+      {"translucent panel on whole pixels", {12, 30, 50, 30}, {0.2f, 0.2f, 0.25f, 0.78f}, {0.1f, 0.1f, 0.1f, 0.78f}, 15, 2.2f, 3.6f},
+      {"off the pixel grid", {10.3f, 20.7f, 56.4f, 47.1f}, {0.9f, 0.9f, 0.2f, 0.9f}, {0.3f, 0.6f, 0.2f, 0.9f}, 9.5f, 1.5f, 2.4f},
+      {"shadow rounder than it is high", {14, 40, 50, 7}, {0.3f, 0.5f, 0.9f, 1}, {0.3f, 0.5f, 0.9f, 1}, 3.5f, 1, 2.4f},
+      {"no rim: two quads", {10.5f, 20, 55, 40}, {0.8f, 0.8f, 0.8f, 0.6f}, {0.5f, 0.5f, 0.5f, 0.6f}, 12, 0, 3.6f},
+  };
+  for (const Case& c : cases) {
+    RenderFrame frame;
+    frame.camera.viewport = {0, 0, size.x, size.y};
+    // An opaque backdrop with a pattern, so translucent mistakes show.
+    for (int band = 0; band < 12; ++band)
+      frame.ui.AddQuad({0, band * 10.0f, 160, 10}, {band * 0.08f, 0.5f, 1.0f - band * 0.08f, 1.0f}, 0.0f, 0);
+    UiShadow shadow;
+    shadow.rect = {c.rect.x - 1, c.rect.y + c.drop, c.rect.w + 2, c.rect.h + c.drop};
+    shadow.cornerRadius = c.radius + 2;
+    shadow.colourTop = {0, 0, 0, 0.28f};
+    shadow.colourBottom = {0.1f, 0, 0.2f, 0.38f};
+    UiQuad& one = frame.ui.AddQuad(c.rect, c.top, c.radius, 2);
+    one.colourBottom = c.bottom;
+    one.rim = c.rim;
+    one.rimColour = {1.0f, 0.95f, 0.9f, 0.9f};
+    one.shadow = shadow;
+    // The same 80 pixels to the right, as two quads.
+    UiQuad& under = frame.ui.AddQuad({shadow.rect.x + 80, shadow.rect.y, shadow.rect.w, shadow.rect.h}, shadow.colourTop,
+                                     shadow.cornerRadius, 1);
+    under.colourBottom = shadow.colourBottom;
+    UiQuad& over = frame.ui.AddQuad({c.rect.x + 80, c.rect.y, c.rect.w, c.rect.h}, c.top, c.radius, 2);
+    over.colourBottom = c.bottom;
+    over.rim = c.rim;
+    over.rimColour = one.rimColour;
+    renderer.Draw(frame);
+    const RgbaImage img = renderer.ReadPixels();
+    int worst = 0, changed = 0;
+    for (int y = 0; y < size.y; ++y)
+      for (int x = 0; x < 80; ++x)
+        for (int ch = 0; ch < 3; ++ch) {
+          const int d = std::abs(img.At(x, y)[ch] - img.At(x + 80, y)[ch]);
+          worst = std::max(worst, d);
+          const int band = std::min(11, y / 10);
+          const int backdrop = ch == 1 ? 128 : static_cast<int>(std::lround(255.0f * (ch == 0 ? band * 0.08f : 1.0f - band * 0.08f)));
+          changed += std::abs(img.At(x, y)[ch] - backdrop) > 2 ? 1 : 0;
+        }
+    EXPECT_LE(worst, 2) << c.what;
+    EXPECT_GT(changed, 1000) << c.what << ": the panel really drew";
+    // The shadow shows below the panel.
+    const int belowX = static_cast<int>(c.rect.x + c.rect.w * 0.5f), belowY = static_cast<int>(c.rect.y + c.rect.h + c.drop * 0.5f);
+    const int band = std::min(11, belowY / 10);
+    EXPECT_LT(img.At(belowX, belowY)[2], static_cast<int>(255.0f * (1.0f - band * 0.08f)) - 20) << c.what;
+  }
+}
+
 // Square, pixel-aligned quads take the cheaper solid program; they must come out exactly as
 // the shape program draws them (a hair of corner radius sends a quad down that path).
 TEST(RendererDisplayTest, SquareQuadsOnWholePixelsMatchTheShapeProgram) {
