@@ -359,7 +359,7 @@ TEST(RendererDisplayTest, AnOpaqueFullScreenQuadLeavesTheWorldOut) {
 // The first frame of a run is painted on the CPU and copied to the screen (DrawPainted); the
 // next ones are drawn by the GPU. A player must not see the change: the two pictures of the
 // same frame differ by rounding only. The splash as the game lays it out, at two window sizes,
-// and a frame of every other piece the painter knows (rounded and framed panels, a cut fill,
+// and a frame of every other piece the painter knows (rounded and framed panels with shadows, a cut fill,
 // translucent triangles with corner colours, regular and bold text at a fractional size) over
 // an opaque backdrop. The painted frame on the screen is also exactly the painter's picture,
 // which catches a copy that flips or swaps channels.
@@ -396,7 +396,15 @@ TEST(RendererDisplayTest, APaintedFrameLooksLikeTheDrawnOne) {
       panel.colourBottom = {0.1f, 0.15f, 0.2f, 0.8f};
       panel.rim = 2.5f;
       panel.rimColour = {0.9f, 0.8f, 0.5f, 0.7f};
-      frame.ui.AddQuad({380, 40, 200, 60}, {1.0f, 0.2f, 0.1f, 0.5f}, 30.0f, 1);
+      // Drawn with its panel in one pass by the GPU, painted as a quad under it.
+      panel.shadow.rect = {39.5f, 35.25f, 302, 180};
+      panel.shadow.cornerRadius = 20.0f;
+      panel.shadow.colourTop = {0, 0, 0, 0.3f};
+      panel.shadow.colourBottom = {0, 0, 0, 0.45f};
+      UiQuad& pill = frame.ui.AddQuad({380, 40, 200, 60}, {1.0f, 0.2f, 0.1f, 0.5f}, 30.0f, 1);
+      pill.shadow.rect = {380, 44, 200, 60};
+      pill.shadow.cornerRadius = 30.0f;
+      pill.shadow.colourTop = pill.shadow.colourBottom = {0, 0, 0, 0.35f};
       UiQuad& bar = frame.ui.AddQuad({380.3f, 130.6f, 220, 24}, {0.2f, 0.9f, 0.3f, 1.0f}, 12.0f, 2);
       bar.fill = 0.6f;
       UiTriangles tris;
