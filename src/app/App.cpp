@@ -405,6 +405,7 @@ void WebFrame(void* arg) {
   web::FlushIfChanged();
   if (first) {
     first = false;
+    MarkStartupPhase("first-frame-end");
     EM_ASM({ if (typeof BrackwoldPage !== 'undefined' && BrackwoldPage.firstFrame) BrackwoldPage.firstFrame(); });
   }
   if (!more) {
@@ -417,6 +418,7 @@ void WebFrame(void* arg) {
 
 // Opens and starts the game once the saved folder is loaded, then hands the loop to the browser.
 void StartInBrowser(std::unique_ptr<Session> s, web::StorageState state) {
+  MarkStartupPhase("saves-loaded");
   if (state == web::StorageState::OtherTab) return;  // the page says why; nothing starts
   if (state == web::StorageState::MemoryOnly) {
     // The browser's storage cannot be used: play on a folder that is never copied out.

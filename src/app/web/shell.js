@@ -21,6 +21,11 @@
     !scenarioName.split('/').some((part) => part === '' || part === '.' || part === '..');
   const scripted = scenarioName !== null;
 
+  // Steps of the start-up on the page's performance timeline ("page:NAME"), beside the game's
+  // own ("bw:NAME") and the fetches, for the start-up benchmark's timeline.
+  const mark = (name) => { try { performance.mark('page:' + name); } catch (e) { /* no timeline */ } };
+  mark('shell');
+
   // ---- What the page tells the player ----
 
   let fatal = false;
@@ -296,6 +301,7 @@
       frames++;
       if (!page.firstFrameAt && drewSinceFrame) {
         page.firstFrameAt = performance.now();
+        mark('first-frame');
         unwrapDraws();
         $('loading').hidden = true;
         console.log('first frame drawn at ' + Math.round(page.firstFrameAt) + ' ms');
@@ -373,17 +379,25 @@
     if (text) $('loading-text').textContent = text;
   }
 
-  function hasWebGL2() {
+  // The game's own WebGL2 context, made on its canvas with the attributes the game asks for
+  // (no alpha, a depth buffer, no stencil, no multisampling), so the check that the browser has
+  // WebGL2 also does the context's slow creation while the game's files download; the game's
+  // request later gets this same context back. Null without WebGL2.
+  // The runtime switches on every extension the browser offers (all but the debugging and
+  // context-losing ones) when the game takes the context, at about a millisecond each in
+  // software WebGL; switched on here, the runtime's own requests find them on already.
+  function makeGameContext() {
+    let gl;
     try {
-      const probe = document.createElement('canvas');
-      const gl = probe.getContext('webgl2');
-      if (!gl) return false;
-      const lose = gl.getExtension('WEBGL_lose_context');
-      if (lose) lose.loseContext();
-      return true;
+      gl = canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false });
     } catch (e) {
-      return false;
+      return null;
     }
+    if (!gl) return null;
+    for (const name of gl.getSupportedExtensions() || []) {
+      if (!name.includes('lose_context') && !name.includes('debug')) gl.getExtension(name);
+    }
+    return gl;
   }
 
   async function hex(buffer) {
@@ -397,7 +411,12 @@
 
   // Downloads the asset pack with progress, and checks it against its recorded digest when the
   // build wrote one, so a cut-off or corrupted download is named instead of crashing later.
+  // Gives the bytes, or the notice to show.
   async function fetchPack() {
+    // The digest is small and asked for at once, beside the pack.
+    const digest = fetch(DATA + '.sha256', { cache: 'no-cache' })
+      .then((r) => (r.ok ? r.text() : null))
+      .then((text) => (text ? text.trim().split(/\s+/)[0].toLowerCase() : null), () => null);
     let response;
     try {
       response = await fetch(DATA, { cache: 'no-cache' });
@@ -413,29 +432,47 @@
     const total = Number(response.headers.get('content-length')) || 0;
     const chunks = [];
     let got = 0;
-    const reader = response.body.getReader();
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      chunks.push(value);
-      got += value.length;
-      if (total) progress(0.1 + 0.8 * got / total, 'Loading the forest…');
+    try {
+      const reader = response.body.getReader();
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        got += value.length;
+        if (total) progress(0.1 + 0.8 * got / total, 'Loading the forest…');
+      }
+    } catch (e) {
+      return ['The game\'s files did not load',
+        'The download of the game data (' + DATA + ') broke off: ' + e.message + '. Check the connection and reload the page. ' + KEPT, true];
     }
     const bytes = new Uint8Array(got);
     let at = 0;
     for (const c of chunks) { bytes.set(c, at); at += c.length; }
-    let expected = null;
-    try {
-      const r = await fetch(DATA + '.sha256', { cache: 'no-cache' });
-      if (r.ok) expected = (await r.text()).trim().split(/\s+/)[0].toLowerCase();
-    } catch (e) {
-      expected = null;
-    }
+    mark('pack-fetched');
+    const expected = await digest;
     if (expected && crypto.subtle) {
       const actual = await hex(bytes.buffer);
       if (actual !== expected) return damaged('changed on the way (its checksum does not match)');
     }
-    return bytes.buffer;
+    return bytes;
+  }
+
+  // The program's compiled code: compiled while it downloads, beside the pack, and started
+  // only once the pack is in. Gives a WebAssembly.Module.
+  function compileProgram() {
+    const file = fetch('brackwold.wasm', { credentials: 'same-origin' });
+    if (WebAssembly.compileStreaming) {
+      // A server that does not call the file application/wasm makes streaming refuse it; the
+      // bytes are then compiled whole.
+      return WebAssembly.compileStreaming(file).catch(() =>
+        fetch('brackwold.wasm', { credentials: 'same-origin' }).then(toBytes).then((b) => WebAssembly.compile(b)));
+    }
+    return file.then(toBytes).then((b) => WebAssembly.compile(b));
+  }
+
+  function toBytes(response) {
+    if (!response.ok) throw new Error('HTTP ' + response.status);
+    return response.arrayBuffer();
   }
 
   function programArguments() {
@@ -469,7 +506,11 @@
     $('verdict').textContent += 'VERDICT ' + verdict + '\n';
   }
 
-  async function start() {
+  // Everything the game needs is asked for at once: the asset pack, the program's script and
+  // its wasm (compiled off the main thread as it arrives), and the WebGL2 context. The program
+  // starts when the last of them is in and the pack has passed its checks; a fault in any of
+  // them is named on the page and the program never starts.
+  function start() {
     page.navigationStart = performance.timeOrigin;
     if (scripted && !scenarioOk) {
       showNotice('No such scenario', 'The page address names the scenario "' + scenarioName +
@@ -478,20 +519,35 @@
       console.log('VERDICT FAIL bad scenario name');
       return;
     }
-    // Scripted runs draw nothing, so they need no WebGL2.
-    if (!scripted && !hasWebGL2()) {
-      fault('webgl2');
-      return;
-    }
-    probeStorage();
     progress(0.05, 'Loading…');
-    const pack = await fetchPack();
-    if (Array.isArray(pack)) {
-      showNotice(pack[0], pack[1], pack[2]);
-      if (scripted) finishScenario('FAIL');
-      return;
-    }
-    progress(0.92, 'Starting…');
+    const packFetched = fetchPack();
+    const program = compileProgram();
+    // A failed compile is told when the program asks for its code; until then it is kept quiet.
+    program.catch(() => {});
+
+    // The script's loader asks for the pack by size as soon as it runs, which may be before the
+    // download ends: it is handed a buffer of that size, filled once the download is checked.
+    let askedFor = null;  // { size, buffer }
+    let onAsked;
+    const asked = new Promise((ok) => { onAsked = ok; });
+    const packIn = Promise.all([packFetched, asked]).then(([bytes, want]) => {
+      mark('pack-ready');
+      if (fatal) return false;
+      if (Array.isArray(bytes)) {
+        showNotice(bytes[0], bytes[1], bytes[2]);
+        if (scripted) finishScenario('FAIL');
+        return false;
+      }
+      if (bytes.byteLength !== want.size) {
+        const d = damaged('cut short or padded (' + bytes.byteLength + ' bytes where ' + want.size + ' were expected)');
+        showNotice(d[0], d[1], d[2]);
+        if (scripted) finishScenario('FAIL');
+        return false;
+      }
+      new Uint8Array(want.buffer).set(bytes);
+      progress(0.95, 'Starting…');
+      return true;
+    });
 
     window.Module = {
       canvas,
@@ -508,19 +564,33 @@
         if (/cannot open the game window/.test(text)) fault('webgl2');
         else if (/no game data here/.test(text)) showNotice(...damaged('without the game\'s scenes in it'));
       },
-      // The pack was fetched and checked above; the loader takes it from here. A size other
-      // than the one the build recorded means a damaged pack.
       getPreloadedPackage(name, size) {
         if (!name.endsWith(DATA)) return null;
-        if (pack.byteLength !== size) {
-          const d = damaged('cut short or padded (' + pack.byteLength + ' bytes where ' + size + ' were expected)');
-          showNotice(d[0], d[1], d[2]);
-          if (scripted) finishScenario('FAIL');
-          throw new Error('damaged asset pack');
+        if (!askedFor) {
+          askedFor = { size, buffer: new ArrayBuffer(size) };
+          onAsked(askedFor);
         }
-        return pack;
+        return askedFor.buffer;
+      },
+      // The program's code, instantiated once the pack is in. Until then the runtime waits, so
+      // its start (which reads the pack into the file system) never sees a half-filled pack.
+      instantiateWasm(imports, receive) {
+        Promise.all([program, packIn]).then(([code, ready]) => {
+          if (!ready) return;
+          return WebAssembly.instantiate(code, imports).then((instance) => {
+            mark('wasm-instantiated');
+            receive(instance, code);
+          });
+        }).catch((e) => {
+          if (fatal) return;
+          showNotice('The game\'s files did not load', 'The game program (brackwold.wasm) could not be loaded (' +
+            String((e && e.message) || e).slice(0, 200) + '). Check the connection and reload the page. ' + KEPT, true);
+          if (scripted) finishScenario('FAIL');
+        });
+        return {};
       },
       setStatus() {},
+      monitorRunDependencies(left) { if (left === 0) mark('run-dependencies-met'); },
       onAbort(what) {
         onFault(what || 'the program stopped');
       },
@@ -534,18 +604,30 @@
     script.src = 'brackwold.js';
     // Making the page's AudioContext takes 10 to 120 ms of the main thread. SDL's audio takes
     // one it finds in Module.SDL2 instead of making its own inside a game frame, so it is made
-    // here, once the program's script has run and its wasm compiles off the main thread (the
-    // game's first frame waits for that anyway). It starts suspended; the first tap resumes it.
-    // Scripted runs play no sound and make none.
+    // here, once the program's script has run, while the pack downloads and the wasm compiles
+    // off the main thread. It starts suspended; the first tap resumes it. Scripted runs play
+    // no sound and make none.
     script.onload = () => {
+      mark('script-loaded');
+      if (fatal) return;
       const audioContext = scripted ? null : makeAudioContext();
       if (audioContext && !(window.Module.SDL2 && window.Module.SDL2.audioContext)) {
         window.Module.SDL2 = Object.assign(window.Module.SDL2 || {}, { audioContext });
       }
+      mark('audio-made');
     };
     script.onerror = () => showNotice('The game\'s files did not load',
       'The game program (brackwold.js) could not be downloaded. Check the connection and reload the page. ' + KEPT, true);
     document.body.appendChild(script);
+    mark('requests-made');
+
+    // Scripted runs draw nothing, so they need no WebGL2.
+    if (!scripted && !makeGameContext()) {
+      fault('webgl2');
+      return;
+    }
+    mark('webgl2-made');
+    probeStorage();
   }
 
   start();
