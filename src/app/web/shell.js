@@ -4,7 +4,8 @@
 // (no WebGL2, a missing or damaged pack, lost graphics, storage the browser refuses, a crash)
 // into plain words on the page. The game's web hooks reach the browser through `BrackwoldPage`
 // (links, sharing, online state, keeping the screen awake); the checks in tests/web read it too.
-// Depends on: brackwold.js, brackwold.wasm and brackwold.data next to this page.
+// Depends on: brackwold.js, brackwold.wasm and brackwold.data next to this page (and, for a
+// scripted run named in the address, brackwold-scenarios.js and brackwold-scenarios.data).
 (function () {
   'use strict';
 
@@ -600,8 +601,21 @@
       },
     };
 
+    // A scripted run also needs the scenario files, a pack of their own that players never
+    // download; its loader goes first and fetches its pack itself.
+    if (scripted) {
+      const scenarios = document.createElement('script');
+      scenarios.src = 'brackwold-scenarios.js';
+      scenarios.async = false;
+      scenarios.onerror = () => {
+        showNotice('The game\'s files did not load', 'The scenario files (brackwold-scenarios.js) could not be downloaded.', true);
+        finishScenario('FAIL');
+      };
+      document.body.appendChild(scenarios);
+    }
     const script = document.createElement('script');
     script.src = 'brackwold.js';
+    script.async = false;  // after the scenario files' loader, when there is one
     // Making the page's AudioContext takes 10 to 120 ms of the main thread. SDL's audio takes
     // one it finds in Module.SDL2 instead of making its own inside a game frame, so it is made
     // here, once the program's script has run, while the pack downloads and the wasm compiles
