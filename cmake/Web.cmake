@@ -80,8 +80,12 @@ function(bw_web_finish)
   # three quarters of the pack, downloaded, checked and read before the first frame.
   # A second -Oz pass over the linked page finds what the first one's folding opened up
   # (about 17 KB raw, 3 KB after gzip); the node programs are not downloaded and skip it.
+  # The runtime would switch on every WebGL extension the browser offers when the context is
+  # made, about a millisecond each in software WebGL (35 ms before the first frame); the game
+  # draws with WebGL2's core alone, so none is switched on.
   target_link_options(brackwold PRIVATE -sBINARYEN_EXTRA_PASSES=-Oz
-    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js -sENVIRONMENT=web
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+    -lidbfs.js -sENVIRONMENT=web
     "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/fonts/*.ttf"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/src/app/web/fonts@/assets/fonts"

@@ -382,23 +382,14 @@
 
   // The game's own WebGL2 context, made on its canvas with the attributes the game asks for
   // (no alpha, a depth buffer, no stencil, no multisampling), so the check that the browser has
-  // WebGL2 also does the context's slow creation while the game's files download; the game's
+  // WebGL2 also does the context's creation while the game's files download; the game's
   // request later gets this same context back. Null without WebGL2.
-  // The runtime switches on every extension the browser offers (all but the debugging and
-  // context-losing ones) when the game takes the context, at about a millisecond each in
-  // software WebGL; switched on here, the runtime's own requests find them on already.
   function makeGameContext() {
-    let gl;
     try {
-      gl = canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false });
+      return canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false });
     } catch (e) {
       return null;
     }
-    if (!gl) return null;
-    for (const name of gl.getSupportedExtensions() || []) {
-      if (!name.includes('lose_context') && !name.includes('debug')) gl.getExtension(name);
-    }
-    return gl;
   }
 
   async function hex(buffer) {
