@@ -348,29 +348,57 @@
   window.addEventListener('error', (e) => onFault(e.message || (e.error && e.error.message) || 'unknown error'));
   window.addEventListener('unhandledrejection', (e) => onFault((e.reason && e.reason.message) || e.reason || 'unknown error'));
 
-  // ---- Storage: say at once when the browser refuses IndexedDB (private windows, policies) ----
+  // ---- Saved progress: the tab's lock and the saves' database, asked for at once ----
 
-  function probeStorage() {
-    const refuse = () => {
-      fault('storage', 'This browser window does not let the game save (private browsing, or site ' +
-        'data switched off). You can play, but coins, levels and rifles will be gone when the page closes.');
-    };
-    let db;
-    try {
-      db = window.indexedDB;
-    } catch (e) {
-      db = null;
-    }
-    if (!db) { refuse(); return; }
-    let req;
-    try {
-      req = db.open('brackwold-probe');
-    } catch (e) {
-      refuse();
-      return;
-    }
-    req.onerror = (e) => { e.preventDefault(); refuse(); };
-    req.onsuccess = () => { try { req.result.close(); } catch (e) { /* closed already */ } };
+  // The game keeps its saved folder in IndexedDB (the database "/saves" of the runtime's IDBFS,
+  // at its version 21 with its one object store) and holds the tab lock "brackwold-store" for
+  // the page's lifetime, so two tabs never write the saves at once. Both answer later, so the
+  // page asks for them before the program has even downloaded; the game's storage code
+  // (src/platform/web/BrowserStorage.cpp) takes them from Module.bwSaves instead of asking
+  // again. `lock` gives 'held', 'other-tab', 'none' (no lock manager) or 'refused: why';
+  // `db` an open database, or null when none could be opened (the game then tries itself and
+  // names the fault).
+  function openSaves() {
+    const lock = new Promise((ok) => {
+      if (!(navigator.locks && navigator.locks.request)) { ok('none'); return; }
+      navigator.locks.request('brackwold-store', { ifAvailable: true }, (held) => {
+        ok(held ? 'held' : 'other-tab');
+        return held ? new Promise(() => {}) : undefined;  // held until the page goes away
+      }).catch((e) => ok('refused: ' + ((e && e.message) || e)));
+    });
+    // Opening the database writes nothing the game's own opening would not (the same empty
+    // store on a first visit), so it is not held back until the lock answers.
+    const opened = new Promise((ok) => {
+      let req;
+      try {
+        req = window.indexedDB.open('/saves', 21);
+      } catch (e) {
+        ok(null);
+        return;
+      }
+      req.onupgradeneeded = () => {
+        const files = req.transaction.objectStoreNames.contains('FILE_DATA')
+          ? req.transaction.objectStore('FILE_DATA') : req.result.createObjectStore('FILE_DATA');
+        if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      req.onsuccess = () => { mark('saves-open'); ok(req.result); };
+      req.onerror = (e) => { e.preventDefault(); ok(null); };
+    });
+    const db = Promise.all([lock, opened]).then(([state, handle]) => {
+      if (state !== 'other-tab') return handle;
+      if (handle) handle.close();
+      return null;
+    });
+    // Without a database the game plays on, keeping nothing; the player is told at once.
+    db.then((handle) => { if (!handle) lock.then((state) => { if (state !== 'other-tab') refuseStorage(); }); });
+    return { lock, db };
+  }
+
+  // ---- Storage the browser refuses (private windows, policies), told as soon as openSaves knows ----
+
+  function refuseStorage() {
+    fault('storage', 'This browser window does not let the game save (private browsing, or site ' +
+      'data switched off). You can play, but coins, levels and rifles will be gone when the page closes.');
   }
 
   // ---- Loading ----
@@ -543,6 +571,8 @@
 
     window.Module = {
       canvas,
+      // Scripted runs play on a folder of their own and take no lock.
+      bwSaves: scripted ? null : openSaves(),
       arguments: programArguments(),
       print: onPrint,
       printErr(text) {
@@ -632,7 +662,6 @@
       return;
     }
     mark('webgl2-made');
-    probeStorage();
   }
 
   start();
