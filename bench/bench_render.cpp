@@ -2,7 +2,8 @@
 // one-off work of building a level's meshes. Targets on this desktop class of core, leaving room
 // for a phone: culling 5,000 single boxes under 0.5 ms (frames cull chunks, a few hundred of
 // them), 30 animal poses under 0.05 ms, a HUD's text under 0.05 ms, a level's terrain under 10 ms,
-// a frame's snow (700 flakes) baked into one draw under 0.1 ms.
+// a frame's snow (700 flakes) baked into one draw under 0.1 ms, the splash painted on the CPU at
+// 1280x720 (the first frame, before any GPU program) under 4 ms.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -15,7 +16,9 @@
 #include "platform/render/Font.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/InstanceChunks.h"
+#include "platform/render/SplashScreen.h"
 #include "platform/render/TestAssets.h"
+#include "platform/render/UiPainter.h"
 #include "platform/render/models/AnimalBody.h"
 #include "platform/render/models/AnimalMotion.h"
 #include "platform/render/models/ModelRandom.h"
@@ -119,6 +122,27 @@ void BM_BuildTreeVariants(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildTreeVariants);
+
+// The first frame's picture: the splash laid out, then painted with fresh fonts (nothing of a
+// glyph rasterised before), as a cold start paints it.
+void BM_PaintSplash1280x720(benchmark::State& state) {
+  const std::string assets = bw::render::testing::AssetsDir();
+  const std::unique_ptr<Font> measureFont = Font::Load(assets + "/fonts/DejaVuSans.ttf");
+  const UiDrawList list = bw::render::testing::SplashDrawList(
+      assets, 1280, 720,
+      [&](std::string_view text, float size, bool) { return measureFont->Measure(text, size); });
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::unique_ptr<Font> regular = Font::Load(assets + "/fonts/DejaVuSans.ttf");
+    const std::unique_ptr<Font> bold = Font::Load(assets + "/fonts/DejaVuSans-Bold.ttf");
+    state.ResumeTiming();
+    UiPainter painter(*regular, *bold, PixelOrder::Bgra);
+    painter.Begin(1280, 720, glm::vec4(0.1f, 0.1f, 0.1f, 1.0f));
+    painter.Paint(list);
+    benchmark::DoNotOptimize(painter.pixels().data());
+  }
+}
+BENCHMARK(BM_PaintSplash1280x720)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

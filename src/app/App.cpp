@@ -325,6 +325,7 @@ std::optional<int> Open(Session& s) {
     // Measured and scripted runs keep their frames unpaced and silent.
     wo.vsync = !scripted && !o.timedemoFrames;
     wo.audio = !scripted && !o.timedemoFrames;
+    wo.paintFirstFrame = !scripted && !o.timedemoFrames;
     // Linked GPU programs are kept in the data folder, beside the saves.
     if (!scripted) wo.programCacheDir = s.dataDir / "program-cache";
     if (o.windowWidth) wo.width = *o.windowWidth;

@@ -61,7 +61,9 @@ void GameView::Draw(const render::OverlayState& overlays) {
   layout_ = scene_->Build(engine_, size.x, size.y, frame_);
   layoutValid_ = true;
   render::DrawOverlays(overlays, size.x, size.y, frame_.ui);
-  renderer_->Draw(frame_);
+  const bool painted = paintNext_ && renderer_->DrawPainted(frame_);
+  paintNext_ = false;
+  if (!painted) renderer_->Draw(frame_);
 }
 
 void GameView::Present(bool prepareAhead) {

@@ -48,6 +48,11 @@ class GameView {
 
   // Draws the engine's scenes with `overlays` on top (not yet shown).
   void Draw(const render::OverlayState& overlays);
+  // The next Draw paints its picture on the CPU and copies it to the screen when it can
+  // (render::Renderer::DrawPainted: the splash can), so it compiles no GPU program; later ones
+  // draw as always. For a run's first frame: a software GL driver takes longer to compile and
+  // translate the splash's programs than to start.
+  void PaintNextDraw() { paintNext_ = true; }
   // Shows the drawn frame. With `prepareAhead`, also builds one GPU program ahead of its need
   // (a frame that has already worked long passes false, so two costs never meet in one frame).
   void Present(bool prepareAhead = true);
@@ -92,6 +97,7 @@ class GameView {
   render::RenderScale scale_;
   std::optional<std::chrono::steady_clock::time_point> lastDraw_;
   bool presented_ = false;
+  bool paintNext_ = false;
   // The waiting scene last listed by PrepareAhead, and the engine's switch count then (a new
   // scene could come to the same address after a switch).
   const void* plannedScene_ = nullptr;

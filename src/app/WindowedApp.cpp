@@ -59,6 +59,7 @@ WindowedApp::WindowedApp(Engine& engine, const WindowedOptions& options, std::un
 }
 
 void WindowedApp::Finish() {
+  if (options_.paintFirstFrame) view_->PaintNextDraw();
   overlays_ = std::make_unique<SystemOverlays>(engine_, [this] { ClickSound(); });
   audio::SoundSystemOptions so;
   so.headless = !options_.audio;

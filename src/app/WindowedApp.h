@@ -38,6 +38,9 @@ struct WindowedOptions {
   // The world's drawing scale: unset chooses it from the frame time (see render::RenderScale).
   std::optional<float> renderScale;
   std::filesystem::path programCacheDir;  // empty: programs are compiled at every start
+  // The first frame painted on the CPU when it can be (GameView::PaintNextDraw), so the first
+  // picture is up before any GPU program is built. Scripted runs keep the GPU's frames only.
+  bool paintFirstFrame = false;
   std::filesystem::path screenshotDir;
 };
 

@@ -37,6 +37,17 @@ const GlyphInfo& GlyphAtlas::Glyph(std::uint32_t cp) const {
 namespace {
 // The largest font file read; the game's own are below 1 MB.
 constexpr std::size_t kMaxFontBytes = 32u << 20;
+
+int PixelSize(float requested) { return std::clamp(static_cast<int>(std::lround(requested)), 6, 160); }
+
+// What the font draws for a codepoint of the atlas's range, as GlyphAtlas::Glyph maps it.
+std::uint32_t Drawn(std::uint32_t cp) {
+  if (cp < static_cast<std::uint32_t>(GlyphAtlas::kFirstCodepoint) ||
+      cp > static_cast<std::uint32_t>(GlyphAtlas::kLastCodepoint) || (cp >= 127 && cp < 160)) {
+    return '?';
+  }
+  return cp;
+}
 }  // namespace
 
 std::unique_ptr<Font> Font::Load(const std::string& path) {
@@ -65,8 +76,57 @@ Font::Font(std::vector<std::uint8_t> ttfBytes) : face_(std::make_unique<Face>())
 
 Font::~Font() = default;
 
+const GlyphAtlas& Font::Metrics(float requested) {
+  const int px = PixelSize(requested);
+  if (auto baked = atlases_.find(px); baked != atlases_.end()) return baked->second;
+  if (auto found = metrics_.find(px); found != metrics_.end()) return found->second;
+  // What stb's packer records for each glyph with one pixel of padding and no oversampling:
+  // the bitmap box at the size's scale gives the offset and the quad, the advance is scaled.
+  // A codepoint the font lacks gets the font's missing glyph, as the packer gives it.
+  constexpr int kCount = GlyphAtlas::kLastCodepoint - GlyphAtlas::kFirstCodepoint + 1;
+  GlyphAtlas m;
+  m.pixelSize = px;
+  const float scale = stbtt_ScaleForPixelHeight(&face_->info, static_cast<float>(px));
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&face_->info, &ascent, &descent, &gap);
+  m.ascent = ascent * scale;
+  m.descent = descent * scale;
+  m.lineGap = gap * scale;
+  m.glyphs.resize(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    const int glyph = stbtt_FindGlyphIndex(&face_->info, GlyphAtlas::kFirstCodepoint + i);
+    int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphHMetrics(&face_->info, glyph, &advance, &lsb);
+    stbtt_GetGlyphBitmapBox(&face_->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+    GlyphInfo& g = m.glyphs[static_cast<std::size_t>(i)];
+    g.offset = {static_cast<float>(x0), static_cast<float>(y0)};
+    g.size = {static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+    g.advance = scale * advance;
+  }
+  return metrics_.emplace(px, std::move(m)).first->second;
+}
+
+GlyphBitmap Font::Rasterise(std::uint32_t codepoint, int pixelSize) {
+  const int px = PixelSize(static_cast<float>(pixelSize));
+  const float scale = stbtt_ScaleForPixelHeight(&face_->info, static_cast<float>(px));
+  const int glyph = stbtt_FindGlyphIndex(&face_->info, static_cast<int>(Drawn(codepoint)));
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&face_->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+  GlyphBitmap out;
+  // The same bound as a baked atlas keeps (see Atlas): the checked fonts stay far below it.
+  if (x1 - x0 + 2 > 4096 || y1 - y0 + 2 > 4096)
+    throw std::runtime_error("Font: a glyph is larger than an atlas");
+  out.width = std::max(0, x1 - x0);
+  out.height = std::max(0, y1 - y0);
+  out.coverage.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+  if (!out.coverage.empty())
+    stbtt_MakeGlyphBitmapSubpixel(&face_->info, out.coverage.data(), out.width, out.height, out.width, scale,
+                                  scale, 0.0f, 0.0f, glyph);
+  return out;
+}
+
 const GlyphAtlas& Font::Atlas(float requested) {
-  const int px = std::clamp(static_cast<int>(std::lround(requested)), 6, 160);
+  const int px = PixelSize(requested);
   auto found = atlases_.find(px);
   if (found != atlases_.end()) return found->second;
 
@@ -168,7 +228,17 @@ std::vector<std::uint32_t> Font::DecodeUtf8(std::string_view s) {
 }
 
 TextLayout Font::Layout(std::string_view utf8, float x, float y, float size, TextAlign align) {
-  const GlyphAtlas& atlas = Atlas(size);
+  return LayoutWith(Atlas(size), utf8, x, y, size, align);
+}
+
+TextLayout Font::Place(std::string_view utf8, float x, float y, float size, TextAlign align) {
+  TextLayout out = LayoutWith(Metrics(size), utf8, x, y, size, align);
+  for (GlyphQuad& q : out.quads) q.uvMin = q.uvMax = glm::vec2(0.0f);
+  return out;
+}
+
+TextLayout Font::LayoutWith(const GlyphAtlas& atlas, std::string_view utf8, float x, float y, float size,
+                            TextAlign align) {
   // Atlases are baked at whole pixels; scale to the exact requested size.
   const float k = size / static_cast<float>(atlas.pixelSize);
   const float kernScale = stbtt_ScaleForPixelHeight(&face_->info, static_cast<float>(atlas.pixelSize));
@@ -198,6 +268,7 @@ TextLayout Font::Layout(std::string_view utf8, float x, float y, float size, Tex
         q.rect = {pen + g.offset.x * k, baseline + g.offset.y * k, g.size.x * k, g.size.y * k};
         q.uvMin = g.uvMin;
         q.uvMax = g.uvMax;
+        q.codepoint = Drawn(cps[i]);
         out.quads.push_back(q);
       }
       pen += g.advance * k;
@@ -217,7 +288,7 @@ TextLayout Font::Layout(std::string_view utf8, float x, float y, float size, Tex
 }
 
 glm::vec2 Font::Measure(std::string_view utf8, float size) {
-  const TextLayout layout = Layout(utf8, 0.0f, 0.0f, size, TextAlign::Left);
+  const TextLayout layout = Place(utf8, 0.0f, 0.0f, size, TextAlign::Left);
   return {layout.width, layout.height};
 }
 

@@ -1,8 +1,10 @@
 // Font: a TrueType face read with stb_truetype, baked on demand into one glyph atlas per pixel
 // size, with text measuring and layout (alignment, line breaks). CPU only; UiRenderer uploads
-// the atlases. Covers printable ASCII and Latin-1; other characters show as '?'. A font is
-// checked (FontTables.h) before stb_truetype reads any of it, so a damaged file is refused
-// with a message instead of crashing the game.
+// the atlases. Measuring and placing text need only the glyphs' metrics, which are read without
+// baking an atlas, and one glyph's coverage can be rasterised on its own (UiPainter). Covers
+// printable ASCII and Latin-1; other characters show as '?'. A font is checked (FontTables.h)
+// before stb_truetype reads any of it, so a damaged file is refused with a message instead of
+// crashing the game.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +45,15 @@ struct GlyphAtlas {
 
 struct GlyphQuad {
   UiRect rect;  // screen pixels
-  glm::vec2 uvMin{0.0f}, uvMax{0.0f};
+  glm::vec2 uvMin{0.0f}, uvMax{0.0f};  // in the atlas; zero when placed without one
+  std::uint32_t codepoint = 0;         // the one drawn ('?' for what the font cannot draw)
+};
+
+// One glyph's coverage as baked into an atlas of its pixel size: `width` x `height` bytes, rows
+// top first, covering the glyph's quad at that size (GlyphInfo::size).
+struct GlyphBitmap {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> coverage;
 };
 
 struct TextLayout {
@@ -65,15 +75,27 @@ class Font {
 
   // Sizes are rounded to whole pixels and clamped to 6..160 so the atlas cache stays small.
   const GlyphAtlas& Atlas(float size);
+  // The atlas of that size without its coverage (no uv, no bitmap): the glyphs' offsets, sizes
+  // and advances and the line metrics, equal to the baked atlas's, at a small share of its cost.
+  // The baked atlas itself once there is one. References stay valid for the font's life.
+  const GlyphAtlas& Metrics(float size);
   glm::vec2 Measure(std::string_view utf8, float size);
+  // Glyph quads with their places in the atlas of that size (baked when first asked for).
   TextLayout Layout(std::string_view utf8, float x, float y, float size, TextAlign align);
+  // The same quads without an atlas: uv stay zero, so only the rectangles and codepoints count.
+  TextLayout Place(std::string_view utf8, float x, float y, float size, TextAlign align);
+  // A glyph of the atlas of `pixelSize` (a TextLayout's), exactly as the atlas holds it.
+  GlyphBitmap Rasterise(std::uint32_t codepoint, int pixelSize);
 
   static std::vector<std::uint32_t> DecodeUtf8(std::string_view utf8);
 
  private:
   struct Face;
+  TextLayout LayoutWith(const GlyphAtlas& atlas, std::string_view utf8, float x, float y, float size,
+                        TextAlign align);
   std::unique_ptr<Face> face_;
   std::map<int, GlyphAtlas> atlases_;
+  std::map<int, GlyphAtlas> metrics_;
 };
 
 }  // namespace bw::render

@@ -14,6 +14,7 @@
 #include "platform/render/Frustum.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/ScreenOverlays.h"
+#include "platform/render/UiPainter.h"
 #include "platform/ui/Notices.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -537,15 +538,8 @@ void Renderer::Draw(const RenderFrame& frame) {
   auto drawUi = [this, &frame](int width, int height) {
     ui_->Draw(frame.ui, width, height);
     // Player notices go last, so nothing the game or an advert draws can cover them.
-    const std::vector<Notice> notices = Notices::Visible();
-    if (!notices.empty()) {
-      UiDrawList list;
-      DrawNotices(
-          notices, width, height, list,
-          [this](std::string_view text, float size) { return ui_->MeasureText(text, size, true).x; }, 2000000,
-          frame.controls);
-      ui_->Draw(list, width, height);
-    }
+    const UiDrawList notices = NoticeList(frame, width, height);
+    if (!notices.Empty()) ui_->Draw(notices, width, height);
   };
   if (hidden) {
     glClearColor(frame.fog.colour.r, frame.fog.colour.g, frame.fog.colour.b, 1.0f);
@@ -770,6 +764,77 @@ void Renderer::Draw(const RenderFrame& frame) {
   }
 
   drawUi(vp.width, vp.height);
+}
+
+UiDrawList Renderer::NoticeList(const RenderFrame& frame, int width, int height) {
+  UiDrawList list;
+  const std::vector<Notice> notices = Notices::Visible();
+  if (!notices.empty())
+    DrawNotices(
+        notices, width, height, list,
+        [this](std::string_view text, float size) { return ui_->MeasureText(text, size, true).x; }, 2000000,
+        frame.controls);
+  return list;
+}
+
+bool Renderer::DrawPainted(const RenderFrame& frame) {
+  const Viewport& screen = frame.camera.viewport;
+  if (screen.x != 0 || screen.y != 0 || screen.width <= 0 || screen.height <= 0) return false;
+  if (!UiHidesWorld(frame.ui, screen) || !frame.underlay.Empty() || !UiPainter::CanPaint(frame.ui))
+    return false;
+  const UiDrawList notices = NoticeList(frame, screen.width, screen.height);
+  if (!UiPainter::CanPaint(notices)) return false;
+#ifdef __EMSCRIPTEN__
+  // OpenGL ES uploads only RGBA; the browser composites the canvas itself anyway.
+  constexpr PixelOrder kOrder = PixelOrder::Rgba;
+  constexpr GLenum kUploadFormat = GL_RGBA;
+#else
+  // A desktop window's buffer is BGRA (or BGRX): a texture uploaded in the same order, blitted
+  // at 1:1, is a plain memory copy for a software driver, with no program to compile.
+  constexpr PixelOrder kOrder = PixelOrder::Bgra;
+  constexpr GLenum kUploadFormat = GL_BGRA;
+#endif
+  UiPainter painter(ui_->RegularFont(), ui_->BoldFont(), kOrder);
+  // What Draw would show: the fog colour's clear, then the UI and the notices.
+  painter.Begin(screen.width, screen.height, glm::vec4(frame.fog.colour, 1.0f));
+  painter.Paint(frame.ui);
+  painter.Paint(notices);
+
+  GLuint texture = 0, framebuffer = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // An unsized internal format lets the driver keep the texture in the upload's own order.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, screen.width, screen.height, 0, kUploadFormat, GL_UNSIGNED_BYTE,
+               painter.pixels().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  while (glGetError() != GL_NO_ERROR) {}  // earlier faults are not this copy's
+  bool copied = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (copied) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    // The picture's first row is its top, which is the window's last row in GL's terms: the blit
+    // turns it over. The window's own buffer is stored top row first, so for the driver this is
+    // the straight, unscaled copy.
+    glBlitFramebuffer(0, 0, screen.width, screen.height, 0, screen.height, screen.width, 0,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A driver may refuse the copy (a multisampled window buffer, say): Draw shows the frame.
+    copied = glGetError() == GL_NO_ERROR;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &framebuffer);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &texture);
+  if (!copied) return false;
+  stats_ = FrameStats{};
+  stats_.worldWidth = screen.width;
+  stats_.worldHeight = screen.height;
+  lastViewport_ = screen;
+  return true;
 }
 
 RgbaImage Renderer::ReadPixels() const {

@@ -62,6 +62,12 @@ class Renderer {
   std::size_t instanceSetCount() const { return sets_.size(); }
 
   void Draw(const RenderFrame& frame);
+  // Draws a frame whose UI hides the world (the splash) without running any GPU program: the
+  // UI is painted on the CPU (UiPainter) and copied to the screen, so the first frame of a run
+  // needs no program compiled. False, with nothing drawn, for a frame it cannot draw so (the
+  // world shows, an underlay, an image quad, a viewport off the window's origin); Draw then.
+  // Frames drawn either way look the same to within rounding.
+  bool DrawPainted(const RenderFrame& frame);
   // Takes one step towards a program that no frame has needed yet (starts its build, or checks
   // a started one: two calls a program); false when all are built. Called once a frame after
   // the first, so the first frame pays only for what it draws.
@@ -102,6 +108,8 @@ class Renderer {
   void DrawSingle(const MeshDraw& draw);
   void DrawSky(const RenderFrame& frame, const glm::mat4& viewProj);
   void DrawShadows(const RenderFrame& frame, const glm::mat4& viewProj);
+  // The player notices shown over everything, as a list of their own (empty when none).
+  UiDrawList NoticeList(const RenderFrame& frame, int width, int height);
   // Binds the offscreen world buffer, (re)made at this size when needed.
   void BindOffscreen(int width, int height);
   void ReleaseOffscreen();

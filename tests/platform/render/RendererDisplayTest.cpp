@@ -14,8 +14,10 @@
 
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SplashScreen.h"
 #include "platform/render/TestAssets.h"
 #include "platform/render/TestWindow.h"
+#include "platform/render/UiPainter.h"
 #include "platform/render/Window.h"
 
 // The desktop session bus library keeps one buffer for the life of the process once SDL video
@@ -279,6 +281,89 @@ TEST(RendererDisplayTest, AnOpaqueFullScreenQuadLeavesTheWorldOut) {
     EXPECT_EQ(renderer.LastStats().drawCalls > 0, c.worldDrawn) << c.what;
     const std::uint8_t* centre = renderer.ReadPixels().At(size.x / 2, size.y / 2);
     EXPECT_NEAR(centre[1], 153, 3) << c.what << ": the quad is on top either way";
+  }
+}
+
+// The first frame of a run is painted on the CPU and copied to the screen (DrawPainted); the
+// next ones are drawn by the GPU. A player must not see the change: the two pictures of the
+// same frame differ by rounding only. The splash as the game lays it out, at two window sizes,
+// and a frame of every other piece the painter knows (rounded and framed panels, a cut fill,
+// translucent triangles with corner colours, regular and bold text at a fractional size) over
+// an opaque backdrop. The painted frame on the screen is also exactly the painter's picture,
+// which catches a copy that flips or swaps channels.
+TEST(RendererDisplayTest, APaintedFrameLooksLikeTheDrawnOne) {
+  struct Case {
+    const char* what;
+    int width, height;
+    bool splash;
+  };
+  const Case cases[] = {
+      {"the splash at 1280x720", 1280, 720, true},
+      {"the splash at 854x480", 854, 480, true},
+      {"panels, shapes and text", 640, 400, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string whyNot;
+    const std::unique_ptr<Window> window = testing::OpenTestWindow(c.width, c.height, whyNot);
+    if (!window) GTEST_SKIP() << whyNot;
+    Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()));
+    const glm::ivec2 size = window->DrawableSize();
+    RenderFrame frame;
+    frame.camera.viewport = {0, 0, size.x, size.y};
+    const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
+    if (c.splash) {
+      frame.ui = testing::SplashDrawList(testing::AssetsDir(), size.x, size.y,
+                                         [&](std::string_view text, float sz, bool bold) {
+                                           return renderer.Ui().MeasureText(text, sz, bold);
+                                         });
+    } else {
+      UiQuad& back = frame.ui.AddQuad({0, 0, w, h}, {0.2f, 0.3f, 0.35f, 1.0f});
+      back.colourBottom = {0.7f, 0.6f, 0.4f, 1.0f};
+      UiQuad& panel = frame.ui.AddQuad({40.5f, 30.25f, 300, 180}, {0.3f, 0.4f, 0.5f, 0.9f}, 18.0f, 1);
+      panel.colourBottom = {0.1f, 0.15f, 0.2f, 0.8f};
+      panel.rim = 2.5f;
+      panel.rimColour = {0.9f, 0.8f, 0.5f, 0.7f};
+      frame.ui.AddQuad({380, 40, 200, 60}, {1.0f, 0.2f, 0.1f, 0.5f}, 30.0f, 1);
+      UiQuad& bar = frame.ui.AddQuad({380.3f, 130.6f, 220, 24}, {0.2f, 0.9f, 0.3f, 1.0f}, 12.0f, 2);
+      bar.fill = 0.6f;
+      UiTriangles tris;
+      tris.layer = 1;
+      tris.vertices = {{{60, 250}, {1, 0, 0, 0.6f}},     {{300, 230}, {0, 1, 0, 0.9f}},
+                       {{200, 390}, {0, 0, 1, 0.4f}},    {{300, 230}, {0, 1, 0, 0.9f}},
+                       {{420, 380.5f}, {1, 1, 0, 0.7f}}, {{200, 390}, {0, 0, 1, 0.4f}}};
+      frame.ui.triangles.push_back(tris);
+      frame.ui.AddText("Shot placement: 87%", 60.7f, 60.3f, 23.4f, {1, 1, 1, 1}, TextAlign::Left, false, 3);
+      frame.ui.AddText("BRACKWOLD", w * 0.5f + 1.6f, 300.4f, 51.0f, {0, 0, 0, 0.5f}, TextAlign::Centre, true,
+                       3);
+      frame.ui.AddText("BRACKWOLD", w * 0.5f, 298.8f, 51.0f, {0.95f, 0.88f, 0.7f, 1.0f}, TextAlign::Centre,
+                       true, 3);
+    }
+    ASSERT_TRUE(UiPainter::CanPaint(frame.ui));
+    ASSERT_TRUE(renderer.DrawPainted(frame));
+    const RgbaImage painted = renderer.ReadPixels();
+    UiPainter painter(renderer.Ui().RegularFont(), renderer.Ui().BoldFont());
+    painter.Begin(size.x, size.y, glm::vec4(frame.fog.colour, 1.0f));
+    painter.Paint(frame.ui);
+    EXPECT_TRUE(painter.Image().pixels == painted.pixels)
+        << "the screen shows the painter's picture as it is";
+
+    renderer.Draw(frame);
+    const RgbaImage drawn = renderer.ReadPixels();
+    ASSERT_EQ(drawn.pixels.size(), painted.pixels.size());
+    long long sum = 0;
+    int worst = 0;
+    for (std::size_t i = 0; i < drawn.pixels.size(); ++i) {
+      const int d = std::abs(static_cast<int>(drawn.pixels[i]) - static_cast<int>(painted.pixels[i]));
+      sum += d;
+      worst = std::max(worst, d);
+    }
+    const double mean = static_cast<double>(sum) / static_cast<double>(drawn.pixels.size());
+    std::printf("%s: mean difference %.4f, worst %d\n", c.what, mean, worst);
+    // Rounding differs a level or two here and there; a misplaced edge or glyph, a lost rim
+    // or a wrong blend moves whole runs of pixels by tens of levels.
+    EXPECT_LT(mean, 0.2);
+    EXPECT_LE(worst, 8);
   }
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
 
 #include "platform/render/Font.h"
 #include "platform/render/TestAssets.h"
@@ -101,6 +104,53 @@ TEST_F(TextLayoutTest, AtlasesAreCachedPerPixelSize) {
   EXPECT_NE(&font_->Atlas(32.0f), &a);
   EXPECT_EQ(font_->Atlas(500.0f).pixelSize, 160);
   EXPECT_GT(std::count_if(a.coverage.begin(), a.coverage.end(), [](std::uint8_t v) { return v > 0; }), 1000);
+}
+
+// Text placed from the metrics alone lands where the baked atlas puts it, and a glyph
+// rasterised on its own is the very coverage the atlas holds for it: a CPU painting of a text
+// must match the GPU's drawing of it. Every codepoint of the atlas's range, plus one the font
+// maps to '?', in both shipped faces at the sizes the splash and the menus use.
+TEST(FontPlacementTest, MetricsAndSingleGlyphsMatchTheBakedAtlas) {
+  std::string text;
+  for (int cp = GlyphAtlas::kFirstCodepoint; cp <= GlyphAtlas::kLastCodepoint; ++cp) {
+    if (cp < 0x80) text += static_cast<char>(cp);
+    else text += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+  }
+  text += "\xE2\x82\xAC";  // no glyph in the atlas: drawn as '?'
+  for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+    for (const float size : {13.0f, 30.0f, 134.4f}) {
+      SCOPED_TRACE(std::string(file) + " at " + std::to_string(size));
+      // Placed first, so the metrics are read before any atlas of the size exists.
+      const std::unique_ptr<Font> font = Font::Load(testing::AssetsDir() + "/fonts/" + file);
+      const TextLayout placed = font->Place(text, 10.5f, 20.0f, size, TextAlign::Centre);
+      const TextLayout baked = font->Layout(text, 10.5f, 20.0f, size, TextAlign::Centre);
+      const GlyphAtlas& atlas = font->Atlas(size);
+      ASSERT_EQ(placed.quads.size(), baked.quads.size());
+      EXPECT_EQ(placed.pixelSize, baked.pixelSize);
+      EXPECT_EQ(placed.width, baked.width);
+      EXPECT_EQ(placed.height, baked.height);
+      for (std::size_t i = 0; i < placed.quads.size(); ++i) {
+        const GlyphQuad &p = placed.quads[i], &b = baked.quads[i];
+        ASSERT_EQ(p.codepoint, b.codepoint);
+        ASSERT_TRUE(p.rect.x == b.rect.x && p.rect.y == b.rect.y && p.rect.w == b.rect.w &&
+                    p.rect.h == b.rect.h)
+            << "glyph " << p.codepoint;
+        EXPECT_EQ(p.uvMin, glm::vec2(0.0f));
+        const GlyphBitmap g = font->Rasterise(p.codepoint, placed.pixelSize);
+        const int ax = static_cast<int>(std::lround(b.uvMin.x * atlas.width));
+        const int ay = static_cast<int>(std::lround(b.uvMin.y * atlas.height));
+        ASSERT_EQ(g.width, static_cast<int>(std::lround(b.uvMax.x * atlas.width)) - ax)
+            << "glyph " << p.codepoint;
+        ASSERT_EQ(g.height, static_cast<int>(std::lround(b.uvMax.y * atlas.height)) - ay)
+            << "glyph " << p.codepoint;
+        for (int y = 0; y < g.height; ++y)
+          for (int x = 0; x < g.width; ++x)
+            ASSERT_EQ(g.coverage[static_cast<std::size_t>(y * g.width + x)],
+                      atlas.coverage[static_cast<std::size_t>((ay + y) * atlas.width + ax + x)])
+                << "glyph " << p.codepoint << " at " << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST(FontLoadTest, RejectsMissingFilesAndNonFonts) {
