@@ -50,8 +50,9 @@ file(WRITE ${CMAKE_BINARY_DIR}/web-link.rsp
      "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
 set(BW_WEB_RSP "@${CMAKE_BINARY_DIR}/web-link.rsp")
 
-# Programs run under node: real files, the runtime exits with main's status.
-set(BW_WEB_NODE_LINK -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node ${BW_WEB_RSP}
+# Programs run under node: real files, the runtime exits with main's status. They never make a
+# GL context, but the renderer's WebGL2-only calls (glBlitFramebuffer) must still resolve.
+set(BW_WEB_NODE_LINK -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node -sMAX_WEBGL_VERSION=2 ${BW_WEB_RSP}
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/cmake/web-node-pre.js")
 # The node loader would otherwise fetch() its .wasm by file path.
 set(CMAKE_CROSSCOMPILING_EMULATOR "node;--no-experimental-fetch" CACHE STRING "" FORCE)

@@ -325,7 +325,14 @@ std::optional<int> Open(Session& s) {
     // Measured and scripted runs keep their frames unpaced and silent.
     wo.vsync = !scripted && !o.timedemoFrames;
     wo.audio = !scripted && !o.timedemoFrames;
+#ifdef __EMSCRIPTEN__
+    // In the browser, painting the splash's 1280x720 picture on the CPU in wasm takes longer
+    // than compiling the two UI programs and drawing it (measured side by side in headless
+    // Chromium: 100 against 79 ms from the first update to the first draw), so the GPU draws it.
+    wo.paintFirstFrame = false;
+#else
     wo.paintFirstFrame = !scripted && !o.timedemoFrames;
+#endif
     // Linked GPU programs are kept in the data folder, beside the saves.
     if (!scripted) wo.programCacheDir = s.dataDir / "program-cache";
     if (o.windowWidth) wo.width = *o.windowWidth;

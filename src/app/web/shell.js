@@ -270,13 +270,15 @@
   // ---- Frames: when the first one, and each scene's first one, were drawn ----
 
   // The game draws inside requestAnimationFrame callbacks; a callback that issued a draw call is
-  // a drawn frame. The draw calls are watched only until the first frame, then unwrapped.
+  // a drawn frame, and so is one that copied a picture in with a framebuffer blit (the game's
+  // first frame is painted on the CPU and blitted). The calls are watched only until the first
+  // frame, then unwrapped.
   let drewSinceFrame = false;
   let pendingScene = '';
   const gl2 = window.WebGL2RenderingContext && window.WebGL2RenderingContext.prototype;
   const wrapped = {};
   if (gl2) {
-    for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced']) {
+    for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced', 'blitFramebuffer']) {
       const original = gl2[name];
       if (typeof original !== 'function') continue;
       wrapped[name] = original;
