@@ -245,6 +245,21 @@
     }
   }
 
+  // Making the page's AudioContext takes 10 to 120 ms of the main thread, which before the first
+  // frame would hold the start up (the page's one thread is what the first frame waits on).
+  // SDL's audio takes one it finds in Module.SDL2 instead of making its own inside a game frame,
+  // and the game opens its sound device in its second frame, so the context is made between
+  // the first frame and the second, in a task of its own once the first frame has gone up
+  // (the splash holds still on screen meanwhile). It starts suspended; the first tap resumes
+  // it. Scripted runs play no sound and make none.
+  function makeGameAudio() {
+    if (scripted || fatal || !window.Module) return;
+    if (window.Module.SDL2 && window.Module.SDL2.audioContext) return;
+    const audioContext = makeAudioContext();
+    if (audioContext) window.Module.SDL2 = Object.assign(window.Module.SDL2 || {}, { audioContext });
+    mark('audio-made');
+  }
+
   function resumeAudio() {
     const sdl = window.Module && window.Module.SDL2;
     const ctx = sdl && sdl.audioContext;
@@ -305,6 +320,7 @@
       if (!page.firstFrameAt && drewSinceFrame) {
         page.firstFrameAt = performance.now();
         mark('first-frame');
+        setTimeout(makeGameAudio, 0);
         unwrapDraws();
         $('loading').hidden = true;
         console.log('first frame drawn at ' + Math.round(page.firstFrameAt) + ' ms');
@@ -639,20 +655,7 @@
     const script = document.createElement('script');
     script.src = 'brackwold.js';
     script.async = false;  // after the scenario files' loader, when there is one
-    // Making the page's AudioContext takes 10 to 120 ms of the main thread. SDL's audio takes
-    // one it finds in Module.SDL2 instead of making its own inside a game frame, so it is made
-    // here, once the program's script has run, while the pack downloads and the wasm compiles
-    // off the main thread. It starts suspended; the first tap resumes it. Scripted runs play
-    // no sound and make none.
-    script.onload = () => {
-      mark('script-loaded');
-      if (fatal) return;
-      const audioContext = scripted ? null : makeAudioContext();
-      if (audioContext && !(window.Module.SDL2 && window.Module.SDL2.audioContext)) {
-        window.Module.SDL2 = Object.assign(window.Module.SDL2 || {}, { audioContext });
-      }
-      mark('audio-made');
-    };
+    script.onload = () => mark('script-loaded');
     script.onerror = () => showNotice('The game\'s files did not load',
       'The game program (brackwold.js) could not be downloaded. Check the connection and reload the page. ' + KEPT, true);
     document.body.appendChild(script);
