@@ -43,6 +43,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bw_web_storage_flush_failed(int kind) {
 
 // The JS half. Module.bwStorage exists only once the folder is loaded from IndexedDB; without
 // it nothing is ever written back, so an unreadable store is never replaced by an empty one.
+// clang-format off
 EM_JS(void, bw_web_storage_load, (const char* dirText), {
   var dir = UTF8ToString(dirText);
   var page = (typeof BrackwoldPage !== 'undefined') ? BrackwoldPage : null;
@@ -206,6 +207,7 @@ EM_JS(void, bw_web_storage_load, (const char* dirText), {
     load();
   }
 });
+// clang-format on
 
 void LoadPersistentFolder(const std::string& dir, std::function<void(StorageState)> done) {
   g_done = std::move(done);
