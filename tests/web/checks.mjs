@@ -358,7 +358,15 @@ const checks = {
     await first.close();
     await second.reload({ waitUntil: 'load' });
     await waitScene(second, 'MainMenu');
-    return 'the second tab waited, and started once the first was closed';
+    await second.close();
+    // A tab stopped before its game started (here by a missing pack) keeps no other tab out.
+    const broken = await openPage(ctx, base + '/fault/nodata/');
+    await waitInPage(broken, 'the missing-pack notice', 30, () => window.BrackwoldPage && window.BrackwoldPage.notice);
+    const third = await openPage(ctx, base + '/');
+    await waitScene(third, 'MainMenu');
+    const st3 = await pageState(third);
+    assert(!st3.notice, 'a tab that never started the game kept this one out: ' + JSON.stringify(st3.notice));
+    return 'the second tab waited and started once the first was closed; a stopped tab keeps none out';
   },
 
   // Without WebGL2 the page says so in words instead of showing a black canvas.

@@ -34,6 +34,7 @@
 
   function showNotice(title, text, reload) {
     fatal = true;
+    if (!page.programStarted && page.releaseSaves) page.releaseSaves();
     $('notice-title').textContent = title;
     $('notice-text').textContent = text;
     $('notice-reload').hidden = !reload;
@@ -380,8 +381,11 @@
     const lock = new Promise((ok) => {
       if (!(navigator.locks && navigator.locks.request)) { ok('none'); return; }
       navigator.locks.request('brackwold-store', { ifAvailable: true }, (held) => {
+        // Held until the page goes away, or until a fault stops this page before its program
+        // ever started (see showNotice): a page that never ran the game keeps no other tab out.
+        if (held && fatal && !page.programStarted) held = null;
         ok(held ? 'held' : 'other-tab');
-        return held ? new Promise(() => {}) : undefined;  // held until the page goes away
+        return held ? new Promise((release) => { page.releaseSaves = release; }) : undefined;
       }).catch((e) => ok('refused: ' + ((e && e.message) || e)));
     });
     // Opening the database writes nothing the game's own opening would not (the same empty
@@ -619,6 +623,8 @@
           if (!ready) return;
           return WebAssembly.instantiate(code, imports).then((instance) => {
             mark('wasm-instantiated');
+            if (fatal) return;
+            page.programStarted = true;  // from here on it may write the saves
             receive(instance, code);
           });
         }).catch((e) => {
