@@ -3,6 +3,8 @@
 # headless Chromium the start-up beside a trivial SDL2 + WebGL2 page built with the same emcc
 # and SDL2 prefix (target: at most twice its time to a first drawn frame), the frame rate of a
 # level-20 hunt at 1280x720 (target 60) and the tab's memory after it (target under 256 MB).
+# The baseline is linked with the game's WebGL settings (WebGL2 only, no extension switched on
+# by the runtime), and the same page shell runs both.
 # Builds what is missing first (`make web`, the baseline page). Usage: bench/web.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,12 +16,13 @@ tools/install-web-test-deps.sh
 prefix=$(tools/build-web-deps.sh | tail -1)
 base="$web/bench-baseline"
 mkdir -p "$base"
-if [ ! -f "$base/brackwold.wasm" ] || [ bench/web_baseline.c -nt "$base/brackwold.wasm" ]; then
+if [ ! -f "$base/brackwold.wasm" ] || [ bench/web_baseline.c -nt "$base/brackwold.wasm" ] ||
+   [ bench/web.sh -nt "$base/brackwold.wasm" ]; then
   echo "== building the baseline page"
   printf '%s\n' '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=["$autoResumeAudioContext","$dynCall"]' > "$base/link.rsp"
   echo "baseline" > "$base/pack.txt"
   NODE_PATH=/usr/share/nodejs emcc -O3 bench/web_baseline.c -I"$prefix/include/SDL2" "$prefix/lib/libSDL2.a" \
-    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 "@$base/link.rsp" \
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 "@$base/link.rsp" \
     --preload-file "$base/pack.txt@/pack.txt" -o "$base/brackwold.js"
 fi
 # The same page around both programs, so both are timed the same way.

@@ -74,18 +74,40 @@ function(bw_web_finish)
   set_target_properties(brackwold_node PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
   target_link_options(brackwold_node PRIVATE ${BW_WEB_NODE_LINK})
 
-  # The page: WebGL2 only, saves on IndexedDB, the assets and the scenario files packed into
-  # brackwold.data, which the page's shell downloads before the program starts.
+  # The page: WebGL2 only, saves on IndexedDB, the assets packed into brackwold.data, which the
+  # page's shell downloads before the program starts. The fonts in
+  # the pack are the shipped ones cut down to the characters the game draws
+  # (tools/subset-web-fonts.sh; FontTest proves they draw the same): the whole fonts would be
+  # three quarters of the pack, downloaded, checked and read before the first frame.
   # A second -Oz pass over the linked page finds what the first one's folding opened up
   # (about 17 KB raw, 3 KB after gzip); the node programs are not downloaded and skip it.
+  # The runtime would switch on every WebGL extension the browser offers when the context is
+  # made, about a millisecond each in software WebGL (35 ms before the first frame); the game
+  # draws with WebGL2's core alone, so none is switched on.
   target_link_options(brackwold PRIVATE -sBINARYEN_EXTRA_PASSES=-Oz
-    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js -sENVIRONMENT=web
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+    -lidbfs.js -sENVIRONMENT=web
+    "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/fonts/*.ttf"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scenarios@/tests/scenarios"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/src/app/web/fonts@/assets/fonts"
     ${BW_WEB_RSP})
   # Rebuild the pack when an asset changes.
-  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${CMAKE_SOURCE_DIR}/tests/scenarios/*)
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${CMAKE_SOURCE_DIR}/src/app/web/fonts/*)
   set_property(TARGET brackwold APPEND PROPERTY LINK_DEPENDS ${packed})
+  # The scenario files, for a scripted run named in the page address, are a pack of their own
+  # (brackwold-scenarios.data and its loader brackwold-scenarios.js), which the page loads only
+  # for such a run: they are two thirds of the files and of the bytes a player would otherwise
+  # download and unpack before the first frame.
+  file(GLOB_RECURSE scenario_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenarios/*)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/brackwold-scenarios.data ${CMAKE_BINARY_DIR}/brackwold-scenarios.js
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager
+            brackwold-scenarios.data --preload ${CMAKE_SOURCE_DIR}/tests/scenarios@/tests/scenarios
+            --js-output=brackwold-scenarios.js --no-node
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DEPENDS ${scenario_files}
+    COMMENT "Packing the scenario files for scripted runs in the page")
+  add_custom_target(web_scenario_pack DEPENDS ${CMAKE_BINARY_DIR}/brackwold-scenarios.data)
+  add_dependencies(brackwold web_scenario_pack)
   foreach(f index.html shell.js shell.css)
     if(EXISTS ${CMAKE_SOURCE_DIR}/src/app/web/${f})
       configure_file(${CMAKE_SOURCE_DIR}/src/app/web/${f} ${CMAKE_BINARY_DIR}/${f} COPYONLY)

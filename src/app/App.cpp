@@ -326,8 +326,9 @@ std::optional<int> Open(Session& s) {
     wo.vsync = !scripted && !o.timedemoFrames;
     wo.audio = !scripted && !o.timedemoFrames;
 #ifdef __EMSCRIPTEN__
-    // In a browser the painting runs as wasm and came later than the GPU's own first frame
-    // (headless Chromium: 547 against 524 ms after navigation), so the GPU draws it there.
+    // In the browser, painting the splash's 1280x720 picture on the CPU in wasm takes longer
+    // than compiling the two UI programs and drawing it (measured side by side in headless
+    // Chromium: 100 against 79 ms from the first update to the first draw), so the GPU draws it.
     wo.paintFirstFrame = false;
 #else
     wo.paintFirstFrame = !scripted && !o.timedemoFrames;
@@ -412,6 +413,7 @@ void WebFrame(void* arg) {
   web::FlushIfChanged();
   if (first) {
     first = false;
+    MarkStartupPhase("first-frame-end");
     EM_ASM({ if (typeof BrackwoldPage !== 'undefined' && BrackwoldPage.firstFrame) BrackwoldPage.firstFrame(); });
   }
   if (!more) {
@@ -424,6 +426,7 @@ void WebFrame(void* arg) {
 
 // Opens and starts the game once the saved folder is loaded, then hands the loop to the browser.
 void StartInBrowser(std::unique_ptr<Session> s, web::StorageState state) {
+  MarkStartupPhase("saves-loaded");
   if (state == web::StorageState::OtherTab) return;  // the page says why; nothing starts
   if (state == web::StorageState::MemoryOnly) {
     // The browser's storage cannot be used: play on a folder that is never copied out.

@@ -1,9 +1,10 @@
 // Checks of the browser build in headless Chromium, as a player on a phone or a computer would
 // meet it: the menu draws a real picture, a touch on Play opens the rifle screen (at a device
 // pixel ratio of 2, so touches are scaled from the page to the canvas right), the canvas
-// follows resizes, a hunt draws and its Pause and Home work by touch, a scenario named in the page address runs and prints its
-// verdict, a setting survives lost graphics and a reload, a save the browser refuses (a full
-// quota, storage taken away) is told and leaves the store whole, and every fault the page must name
+// follows resizes, a hunt draws and its Pause and Home work by touch, a scenario named in the
+// page address runs and prints its verdict, a second tab waits for the first, a setting survives
+// lost graphics and a reload, a save the browser refuses (a full quota, storage taken away) is
+// told and leaves the store whole, and every fault the page must name
 // (no WebGL2, a missing or damaged asset pack, storage refused, portrait on a phone) is named.
 // Each check has its own fresh browser profile and a time limit; the run exits 1 when any
 // check fails. Usage: node checks.mjs BUILD_DIR [CHECK ...]
@@ -340,6 +341,32 @@ const checks = {
     await waitInPage(page, 'the menu to read the last sound setting', 20,
       () => window.BrackwoldPage.shown.includes('MainPanel/SoundBar/Mute'));
     return 'both faults told, the store left whole, saved again after';
+  },
+
+  // A second tab of the same game does not start on the same saves: it says why, the first
+  // plays on, and once the first is closed a reload of the second starts the game.
+  async 'second-tab'(ctx) {
+    const first = await openPage(ctx, base + '/');
+    await waitScene(first, 'MainMenu');
+    const second = await openPage(ctx, base + '/');
+    await waitInPage(second, 'the other-tab notice', 30, () => window.BrackwoldPage && window.BrackwoldPage.notice);
+    const st = await pageState(second);
+    assert(/another tab/.test(st.notice.title) && /reload/.test(st.notice.text), 'wrong notice: ' + JSON.stringify(st.notice));
+    assert(!st.firstFrameAt, 'the second tab started the game');
+    const still = await pageState(first);
+    assert(still.scene === 'MainMenu' && !still.notice, 'the first tab was disturbed: ' + JSON.stringify(still));
+    await first.close();
+    await second.reload({ waitUntil: 'load' });
+    await waitScene(second, 'MainMenu');
+    await second.close();
+    // A tab stopped before its game started (here by a missing pack) keeps no other tab out.
+    const broken = await openPage(ctx, base + '/fault/nodata/');
+    await waitInPage(broken, 'the missing-pack notice', 30, () => window.BrackwoldPage && window.BrackwoldPage.notice);
+    const third = await openPage(ctx, base + '/');
+    await waitScene(third, 'MainMenu');
+    const st3 = await pageState(third);
+    assert(!st3.notice, 'a tab that never started the game kept this one out: ' + JSON.stringify(st3.notice));
+    return 'the second tab waited and started once the first was closed; a stopped tab keeps none out';
   },
 
   // Without WebGL2 the page says so in words instead of showing a black canvas.

@@ -4,7 +4,8 @@
 // (no WebGL2, a missing or damaged pack, lost graphics, storage the browser refuses, a crash)
 // into plain words on the page. The game's web hooks reach the browser through `BrackwoldPage`
 // (links, sharing, online state, keeping the screen awake); the checks in tests/web read it too.
-// Depends on: brackwold.js, brackwold.wasm and brackwold.data next to this page.
+// Depends on: brackwold.js, brackwold.wasm and brackwold.data next to this page (and, for a
+// scripted run named in the address, brackwold-scenarios.js and brackwold-scenarios.data).
 (function () {
   'use strict';
 
@@ -21,6 +22,11 @@
     !scenarioName.split('/').some((part) => part === '' || part === '.' || part === '..');
   const scripted = scenarioName !== null;
 
+  // Steps of the start-up on the page's performance timeline ("page:NAME"), beside the game's
+  // own ("bw:NAME") and the fetches, for the start-up benchmark's timeline.
+  const mark = (name) => { try { performance.mark('page:' + name); } catch (e) { /* no timeline */ } };
+  mark('shell');
+
   // ---- What the page tells the player ----
 
   let fatal = false;
@@ -28,6 +34,7 @@
 
   function showNotice(title, text, reload) {
     fatal = true;
+    if (!page.programStarted && page.releaseSaves) page.releaseSaves();
     $('notice-title').textContent = title;
     $('notice-text').textContent = text;
     $('notice-reload').hidden = !reload;
@@ -239,6 +246,21 @@
     }
   }
 
+  // Making the page's AudioContext takes 10 to 120 ms of the main thread, which before the first
+  // frame would hold the start up (the page's one thread is what the first frame waits on).
+  // SDL's audio takes one it finds in Module.SDL2 instead of making its own inside a game frame,
+  // and the game opens its sound device in its second frame, so the context is made between
+  // the first frame and the second, in a task of its own once the first frame has gone up
+  // (the splash holds still on screen meanwhile). It starts suspended; the first tap resumes
+  // it. Scripted runs play no sound and make none.
+  function makeGameAudio() {
+    if (scripted || fatal || !window.Module) return;
+    if (window.Module.SDL2 && window.Module.SDL2.audioContext) return;
+    const audioContext = makeAudioContext();
+    if (audioContext) window.Module.SDL2 = Object.assign(window.Module.SDL2 || {}, { audioContext });
+    mark('audio-made');
+  }
+
   function resumeAudio() {
     const sdl = window.Module && window.Module.SDL2;
     const ctx = sdl && sdl.audioContext;
@@ -264,13 +286,15 @@
   // ---- Frames: when the first one, and each scene's first one, were drawn ----
 
   // The game draws inside requestAnimationFrame callbacks; a callback that issued a draw call is
-  // a drawn frame. The draw calls are watched only until the first frame, then unwrapped.
+  // a drawn frame, and so is one that copied a picture in with a framebuffer blit (the game's
+  // first frame is painted on the CPU and blitted). The calls are watched only until the first
+  // frame, then unwrapped.
   let drewSinceFrame = false;
   let pendingScene = '';
   const gl2 = window.WebGL2RenderingContext && window.WebGL2RenderingContext.prototype;
   const wrapped = {};
   if (gl2) {
-    for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced']) {
+    for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced', 'blitFramebuffer']) {
       const original = gl2[name];
       if (typeof original !== 'function') continue;
       wrapped[name] = original;
@@ -296,6 +320,8 @@
       frames++;
       if (!page.firstFrameAt && drewSinceFrame) {
         page.firstFrameAt = performance.now();
+        mark('first-frame');
+        setTimeout(makeGameAudio, 0);
         unwrapDraws();
         $('loading').hidden = true;
         console.log('first frame drawn at ' + Math.round(page.firstFrameAt) + ' ms');
@@ -341,29 +367,60 @@
   window.addEventListener('error', (e) => onFault(e.message || (e.error && e.error.message) || 'unknown error'));
   window.addEventListener('unhandledrejection', (e) => onFault((e.reason && e.reason.message) || e.reason || 'unknown error'));
 
-  // ---- Storage: say at once when the browser refuses IndexedDB (private windows, policies) ----
+  // ---- Saved progress: the tab's lock and the saves' database, asked for at once ----
 
-  function probeStorage() {
-    const refuse = () => {
-      fault('storage', 'This browser window does not let the game save (private browsing, or site ' +
-        'data switched off). You can play, but coins, levels and rifles will be gone when the page closes.');
-    };
-    let db;
-    try {
-      db = window.indexedDB;
-    } catch (e) {
-      db = null;
-    }
-    if (!db) { refuse(); return; }
-    let req;
-    try {
-      req = db.open('brackwold-probe');
-    } catch (e) {
-      refuse();
-      return;
-    }
-    req.onerror = (e) => { e.preventDefault(); refuse(); };
-    req.onsuccess = () => { try { req.result.close(); } catch (e) { /* closed already */ } };
+  // The game keeps its saved folder in IndexedDB (the database "/saves" of the runtime's IDBFS,
+  // at its version 21 with its one object store) and holds the tab lock "brackwold-store" for
+  // the page's lifetime, so two tabs never write the saves at once. Both answer later, so the
+  // page asks for them before the program has even downloaded; the game's storage code
+  // (src/platform/web/BrowserStorage.cpp) takes them from Module.bwSaves instead of asking
+  // again. `lock` gives 'held', 'other-tab', 'none' (no lock manager) or 'refused: why';
+  // `db` an open database, or null when none could be opened (the game then tries itself and
+  // names the fault).
+  function openSaves() {
+    const lock = new Promise((ok) => {
+      if (!(navigator.locks && navigator.locks.request)) { ok('none'); return; }
+      navigator.locks.request('brackwold-store', { ifAvailable: true }, (held) => {
+        // Held until the page goes away, or until a fault stops this page before its program
+        // ever started (see showNotice): a page that never ran the game keeps no other tab out.
+        if (held && fatal && !page.programStarted) held = null;
+        ok(held ? 'held' : 'other-tab');
+        return held ? new Promise((release) => { page.releaseSaves = release; }) : undefined;
+      }).catch((e) => ok('refused: ' + ((e && e.message) || e)));
+    });
+    // Opening the database writes nothing the game's own opening would not (the same empty
+    // store on a first visit), so it is not held back until the lock answers.
+    const opened = new Promise((ok) => {
+      let req;
+      try {
+        req = window.indexedDB.open('/saves', 21);
+      } catch (e) {
+        ok(null);
+        return;
+      }
+      req.onupgradeneeded = () => {
+        const files = req.transaction.objectStoreNames.contains('FILE_DATA')
+          ? req.transaction.objectStore('FILE_DATA') : req.result.createObjectStore('FILE_DATA');
+        if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      req.onsuccess = () => { mark('saves-open'); ok(req.result); };
+      req.onerror = (e) => { e.preventDefault(); ok(null); };
+    });
+    const db = Promise.all([lock, opened]).then(([state, handle]) => {
+      if (state !== 'other-tab') return handle;
+      if (handle) handle.close();
+      return null;
+    });
+    // Without a database the game plays on, keeping nothing; the player is told at once.
+    db.then((handle) => { if (!handle) lock.then((state) => { if (state !== 'other-tab') refuseStorage(); }); });
+    return { lock, db };
+  }
+
+  // ---- Storage the browser refuses (private windows, policies), told as soon as openSaves knows ----
+
+  function refuseStorage() {
+    fault('storage', 'This browser window does not let the game save (private browsing, or site ' +
+      'data switched off). You can play, but coins, levels and rifles will be gone when the page closes.');
   }
 
   // ---- Loading ----
@@ -373,16 +430,15 @@
     if (text) $('loading-text').textContent = text;
   }
 
-  function hasWebGL2() {
+  // The game's own WebGL2 context, made on its canvas with the attributes the game asks for
+  // (no alpha, a depth buffer, no stencil, no multisampling), so the check that the browser has
+  // WebGL2 also does the context's creation while the game's files download; the game's
+  // request later gets this same context back. Null without WebGL2.
+  function makeGameContext() {
     try {
-      const probe = document.createElement('canvas');
-      const gl = probe.getContext('webgl2');
-      if (!gl) return false;
-      const lose = gl.getExtension('WEBGL_lose_context');
-      if (lose) lose.loseContext();
-      return true;
+      return canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false });
     } catch (e) {
-      return false;
+      return null;
     }
   }
 
@@ -397,7 +453,12 @@
 
   // Downloads the asset pack with progress, and checks it against its recorded digest when the
   // build wrote one, so a cut-off or corrupted download is named instead of crashing later.
+  // Gives the bytes, or the notice to show.
   async function fetchPack() {
+    // The digest is small and asked for at once, beside the pack.
+    const digest = fetch(DATA + '.sha256', { cache: 'no-cache' })
+      .then((r) => (r.ok ? r.text() : null))
+      .then((text) => (text ? text.trim().split(/\s+/)[0].toLowerCase() : null), () => null);
     let response;
     try {
       response = await fetch(DATA, { cache: 'no-cache' });
@@ -413,29 +474,47 @@
     const total = Number(response.headers.get('content-length')) || 0;
     const chunks = [];
     let got = 0;
-    const reader = response.body.getReader();
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      chunks.push(value);
-      got += value.length;
-      if (total) progress(0.1 + 0.8 * got / total, 'Loading the forest…');
+    try {
+      const reader = response.body.getReader();
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        got += value.length;
+        if (total) progress(0.1 + 0.8 * got / total, 'Loading the forest…');
+      }
+    } catch (e) {
+      return ['The game\'s files did not load',
+        'The download of the game data (' + DATA + ') broke off: ' + e.message + '. Check the connection and reload the page. ' + KEPT, true];
     }
     const bytes = new Uint8Array(got);
     let at = 0;
     for (const c of chunks) { bytes.set(c, at); at += c.length; }
-    let expected = null;
-    try {
-      const r = await fetch(DATA + '.sha256', { cache: 'no-cache' });
-      if (r.ok) expected = (await r.text()).trim().split(/\s+/)[0].toLowerCase();
-    } catch (e) {
-      expected = null;
-    }
+    mark('pack-fetched');
+    const expected = await digest;
     if (expected && crypto.subtle) {
       const actual = await hex(bytes.buffer);
       if (actual !== expected) return damaged('changed on the way (its checksum does not match)');
     }
-    return bytes.buffer;
+    return bytes;
+  }
+
+  // The program's compiled code: compiled while it downloads, beside the pack, and started
+  // only once the pack is in. Gives a WebAssembly.Module.
+  function compileProgram() {
+    const file = fetch('brackwold.wasm', { credentials: 'same-origin' });
+    if (WebAssembly.compileStreaming) {
+      // A server that does not call the file application/wasm makes streaming refuse it; the
+      // bytes are then compiled whole.
+      return WebAssembly.compileStreaming(file).catch(() =>
+        fetch('brackwold.wasm', { credentials: 'same-origin' }).then(toBytes).then((b) => WebAssembly.compile(b)));
+    }
+    return file.then(toBytes).then((b) => WebAssembly.compile(b));
+  }
+
+  function toBytes(response) {
+    if (!response.ok) throw new Error('HTTP ' + response.status);
+    return response.arrayBuffer();
   }
 
   function programArguments() {
@@ -469,7 +548,11 @@
     $('verdict').textContent += 'VERDICT ' + verdict + '\n';
   }
 
-  async function start() {
+  // Everything the game needs is asked for at once: the asset pack, the program's script and
+  // its wasm (compiled off the main thread as it arrives), and the WebGL2 context. The program
+  // starts when the last of them is in and the pack has passed its checks; a fault in any of
+  // them is named on the page and the program never starts.
+  function start() {
     page.navigationStart = performance.timeOrigin;
     if (scripted && !scenarioOk) {
       showNotice('No such scenario', 'The page address names the scenario "' + scenarioName +
@@ -478,23 +561,40 @@
       console.log('VERDICT FAIL bad scenario name');
       return;
     }
-    // Scripted runs draw nothing, so they need no WebGL2.
-    if (!scripted && !hasWebGL2()) {
-      fault('webgl2');
-      return;
-    }
-    probeStorage();
     progress(0.05, 'Loading…');
-    const pack = await fetchPack();
-    if (Array.isArray(pack)) {
-      showNotice(pack[0], pack[1], pack[2]);
-      if (scripted) finishScenario('FAIL');
-      return;
-    }
-    progress(0.92, 'Starting…');
+    const packFetched = fetchPack();
+    const program = compileProgram();
+    // A failed compile is told when the program asks for its code; until then it is kept quiet.
+    program.catch(() => {});
+
+    // The script's loader asks for the pack by size as soon as it runs, which may be before the
+    // download ends: it is handed a buffer of that size, filled once the download is checked.
+    let askedFor = null;  // { size, buffer }
+    let onAsked;
+    const asked = new Promise((ok) => { onAsked = ok; });
+    const packIn = Promise.all([packFetched, asked]).then(([bytes, want]) => {
+      mark('pack-ready');
+      if (fatal) return false;
+      if (Array.isArray(bytes)) {
+        showNotice(bytes[0], bytes[1], bytes[2]);
+        if (scripted) finishScenario('FAIL');
+        return false;
+      }
+      if (bytes.byteLength !== want.size) {
+        const d = damaged('cut short or padded (' + bytes.byteLength + ' bytes where ' + want.size + ' were expected)');
+        showNotice(d[0], d[1], d[2]);
+        if (scripted) finishScenario('FAIL');
+        return false;
+      }
+      new Uint8Array(want.buffer).set(bytes);
+      progress(0.95, 'Starting…');
+      return true;
+    });
 
     window.Module = {
       canvas,
+      // Scripted runs play on a folder of their own and take no lock.
+      bwSaves: scripted ? null : openSaves(),
       arguments: programArguments(),
       print: onPrint,
       printErr(text) {
@@ -508,19 +608,35 @@
         if (/cannot open the game window/.test(text)) fault('webgl2');
         else if (/no game data here/.test(text)) showNotice(...damaged('without the game\'s scenes in it'));
       },
-      // The pack was fetched and checked above; the loader takes it from here. A size other
-      // than the one the build recorded means a damaged pack.
       getPreloadedPackage(name, size) {
         if (!name.endsWith(DATA)) return null;
-        if (pack.byteLength !== size) {
-          const d = damaged('cut short or padded (' + pack.byteLength + ' bytes where ' + size + ' were expected)');
-          showNotice(d[0], d[1], d[2]);
-          if (scripted) finishScenario('FAIL');
-          throw new Error('damaged asset pack');
+        if (!askedFor) {
+          askedFor = { size, buffer: new ArrayBuffer(size) };
+          onAsked(askedFor);
         }
-        return pack;
+        return askedFor.buffer;
+      },
+      // The program's code, instantiated once the pack is in. Until then the runtime waits, so
+      // its start (which reads the pack into the file system) never sees a half-filled pack.
+      instantiateWasm(imports, receive) {
+        Promise.all([program, packIn]).then(([code, ready]) => {
+          if (!ready) return;
+          return WebAssembly.instantiate(code, imports).then((instance) => {
+            mark('wasm-instantiated');
+            if (fatal) return;
+            page.programStarted = true;  // from here on it may write the saves
+            receive(instance, code);
+          });
+        }).catch((e) => {
+          if (fatal) return;
+          showNotice('The game\'s files did not load', 'The game program (brackwold.wasm) could not be loaded (' +
+            String((e && e.message) || e).slice(0, 200) + '). Check the connection and reload the page. ' + KEPT, true);
+          if (scripted) finishScenario('FAIL');
+        });
+        return {};
       },
       setStatus() {},
+      monitorRunDependencies(left) { if (left === 0) mark('run-dependencies-met'); },
       onAbort(what) {
         onFault(what || 'the program stopped');
       },
@@ -530,22 +646,33 @@
       },
     };
 
+    // A scripted run also needs the scenario files, a pack of their own that players never
+    // download; its loader goes first and fetches its pack itself.
+    if (scripted) {
+      const scenarios = document.createElement('script');
+      scenarios.src = 'brackwold-scenarios.js';
+      scenarios.async = false;
+      scenarios.onerror = () => {
+        showNotice('The game\'s files did not load', 'The scenario files (brackwold-scenarios.js) could not be downloaded.', true);
+        finishScenario('FAIL');
+      };
+      document.body.appendChild(scenarios);
+    }
     const script = document.createElement('script');
     script.src = 'brackwold.js';
-    // Making the page's AudioContext takes 10 to 120 ms of the main thread. SDL's audio takes
-    // one it finds in Module.SDL2 instead of making its own inside a game frame, so it is made
-    // here, once the program's script has run and its wasm compiles off the main thread (the
-    // game's first frame waits for that anyway). It starts suspended; the first tap resumes it.
-    // Scripted runs play no sound and make none.
-    script.onload = () => {
-      const audioContext = scripted ? null : makeAudioContext();
-      if (audioContext && !(window.Module.SDL2 && window.Module.SDL2.audioContext)) {
-        window.Module.SDL2 = Object.assign(window.Module.SDL2 || {}, { audioContext });
-      }
-    };
+    script.async = false;  // after the scenario files' loader, when there is one
+    script.onload = () => mark('script-loaded');
     script.onerror = () => showNotice('The game\'s files did not load',
       'The game program (brackwold.js) could not be downloaded. Check the connection and reload the page. ' + KEPT, true);
     document.body.appendChild(script);
+    mark('requests-made');
+
+    // Scripted runs draw nothing, so they need no WebGL2.
+    if (!scripted && !makeGameContext()) {
+      fault('webgl2');
+      return;
+    }
+    mark('webgl2-made');
   }
 
   start();

@@ -43,6 +43,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bw_web_storage_flush_failed(int kind) {
 
 // The JS half. Module.bwStorage exists only once the folder is loaded from IndexedDB; without
 // it nothing is ever written back, so an unreadable store is never replaced by an empty one.
+// clang-format off
 EM_JS(void, bw_web_storage_load, (const char* dirText), {
   var dir = UTF8ToString(dirText);
   var page = (typeof BrackwoldPage !== 'undefined') ? BrackwoldPage : null;
@@ -51,6 +52,8 @@ EM_JS(void, bw_web_storage_load, (const char* dirText), {
     if (page && page.fault) page.fault(kind, text);
   }
   function finish(state) { _bw_web_storage_loaded(state); }
+  // Steps on the page's performance timeline, for the start-up benchmark.
+  function mark(name) { if (typeof performance !== 'undefined' && performance.mark) performance.mark('bw:saves-' + name); }
   function describe(e) { return (e && (e.message || e.name)) ? (e.message || e.name) : String(e); }
   // Copies the changed files out in ONE IndexedDB transaction, so the stored folder is the old
   // snapshot or the new one, never a mix. The copy-out emscripten ships is not used for this: a
@@ -149,7 +152,9 @@ EM_JS(void, bw_web_storage_load, (const char* dirText), {
       finish(1);
       return;
     }
+    mark('mounted');
     FS.syncfs(true, function(e) {
+      mark('read');
       if (e) {
         fault('storage', 'Saved progress could not be read in this browser (' + describe(e) +
               '). You can play, but progress is lost when the page closes.');
@@ -165,7 +170,25 @@ EM_JS(void, bw_web_storage_load, (const char* dirText), {
       finish(0);
     });
   }
-  if (typeof navigator !== 'undefined' && navigator.locks && navigator.locks.request) {
+  // The page may have asked for the lock and the database already, while the program
+  // downloaded (shell.js, openSaves); then its answers are taken instead of asking again.
+  var early = (typeof Module !== 'undefined') ? Module['bwSaves'] : null;
+  if (early && early.lock && early.db) {
+    early.lock.then(function(state) {
+      mark('locked');
+      if (state === 'other-tab') {
+        fault('other-tab', 'Brackwold is already open in another tab or window. ' +
+                           'Close it there and reload this page to play here.');
+        finish(2);
+        return;
+      }
+      if (state !== 'held' && state !== 'none') err('brackwold: no tab lock (' + state + ')');
+      early.db.then(function(db) {
+        if (db) IDBFS.dbs[dir] = db;
+        load();
+      });
+    });
+  } else if (typeof navigator !== 'undefined' && navigator.locks && navigator.locks.request) {
     navigator.locks.request('brackwold-store', { ifAvailable: true }, function(lock) {
       if (!lock) {
         fault('other-tab', 'Brackwold is already open in another tab or window. ' +
@@ -184,6 +207,7 @@ EM_JS(void, bw_web_storage_load, (const char* dirText), {
     load();
   }
 });
+// clang-format on
 
 void LoadPersistentFolder(const std::string& dir, std::function<void(StorageState)> done) {
   g_done = std::move(done);

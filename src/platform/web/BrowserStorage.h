@@ -30,6 +30,8 @@ enum class StorageState {
 
 // Takes the tab's lock, mounts `dir` on IndexedDB and copies the saved files in, then calls
 // `done` (later, from the browser's event loop; at once outside the browser). Call once.
+// When the page has asked for the lock and the database already (Module.bwSaves, see
+// src/app/web/shell.js), their answers are used instead of asking again.
 void LoadPersistentFolder(const std::string& dir, std::function<void(StorageState)> done);
 
 // Notes that the folder changed; FlushIfChanged copies it out once per frame at most.
