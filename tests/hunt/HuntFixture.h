@@ -5,7 +5,6 @@
 // Depends on: the engine fixture, the hunt, kit, UI, audio, progress and services types.
 #pragma once
 
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,7 +52,8 @@ class HuntFixture : public EngineFixture {
     hooks().online = false;
 
     // One folder a process: several builds (plain, sanitized, other checkouts) run these at once.
-    const auto base = std::filesystem::path(::testing::TempDir()) / ("bw_hunt_assets-" + bw::test::ScratchTag());
+    const auto base =
+        std::filesystem::path(::testing::TempDir()) / ("bw_hunt_assets-" + bw::test::ScratchTag());
     assets_ = base / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(assets_);
     std::filesystem::create_directories(assets_ / "scenes");

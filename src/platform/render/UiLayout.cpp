@@ -319,7 +319,8 @@ void UiLayout::Draw(UiDrawList& underlay, UiDrawList& overlay, const TextMeasure
           UiQuad& q = list.AddQuad(r, Shade(col, 1.25f), image->cornerRadius * s, layer);
           q.colourBottom = Shade(col, 0.7f);
         } else {
-          const float radius = image->cornerRadius > 0 ? image->cornerRadius * s : std::min(16.0f * s, std::min(r.w, r.h) * 0.5f);
+          const float radius = image->cornerRadius > 0 ? image->cornerRadius * s
+                                                       : std::min(16.0f * s, std::min(r.w, r.h) * 0.5f);
           UiQuad& q = list.AddQuad(r, Shade(col, 1.2f), radius, layer + 1);
           if (col.a > 0.5f) q.shadow = Shadow(r, radius, s);
           q.colourBottom = Shade(col, 0.8f);

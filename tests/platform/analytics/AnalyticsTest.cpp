@@ -31,8 +31,7 @@ class AnalyticsTest : public ::testing::Test {
   void SetUp() override {
     Analytics::ResetForTesting();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("bw_analytics_" + bw::test::ScratchTag() + "_" + info->name());
+    root_ = fs::temp_directory_path() / ("bw_analytics_" + bw::test::ScratchTag() + "_" + info->name());
     fs::remove_all(root_);
     // A virtual clock one millisecond per event, so timestamps are known in advance.
     Analytics::SetClock([this] {

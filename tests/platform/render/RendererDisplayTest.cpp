@@ -242,11 +242,41 @@ TEST(RendererDisplayTest, ShadowedPanelMatchesItsShadowQuadUnderIt) {
     float radius, rim, drop;
   };
   const Case cases[] = {
-      {"opaque button on pixel centres", {10.5f, 20.5f, 55, 40}, {0.8f, 0.2f, 0.1f, 1}, {0.4f, 0.1f, 0.05f, 1}, 12, 3, 3.6f},
-      {"translucent panel on whole pixels", {12, 30, 50, 30}, {0.2f, 0.2f, 0.25f, 0.78f}, {0.1f, 0.1f, 0.1f, 0.78f}, 15, 2.2f, 3.6f},
-      {"off the pixel grid", {10.3f, 20.7f, 56.4f, 47.1f}, {0.9f, 0.9f, 0.2f, 0.9f}, {0.3f, 0.6f, 0.2f, 0.9f}, 9.5f, 1.5f, 2.4f},
-      {"shadow rounder than it is high", {14, 40, 50, 7}, {0.3f, 0.5f, 0.9f, 1}, {0.3f, 0.5f, 0.9f, 1}, 3.5f, 1, 2.4f},
-      {"no rim: two quads", {10.5f, 20, 55, 40}, {0.8f, 0.8f, 0.8f, 0.6f}, {0.5f, 0.5f, 0.5f, 0.6f}, 12, 0, 3.6f},
+      {"opaque button on pixel centres",
+       {10.5f, 20.5f, 55, 40},
+       {0.8f, 0.2f, 0.1f, 1},
+       {0.4f, 0.1f, 0.05f, 1},
+       12,
+       3,
+       3.6f},
+      {"translucent panel on whole pixels",
+       {12, 30, 50, 30},
+       {0.2f, 0.2f, 0.25f, 0.78f},
+       {0.1f, 0.1f, 0.1f, 0.78f},
+       15,
+       2.2f,
+       3.6f},
+      {"off the pixel grid",
+       {10.3f, 20.7f, 56.4f, 47.1f},
+       {0.9f, 0.9f, 0.2f, 0.9f},
+       {0.3f, 0.6f, 0.2f, 0.9f},
+       9.5f,
+       1.5f,
+       2.4f},
+      {"shadow rounder than it is high",
+       {14, 40, 50, 7},
+       {0.3f, 0.5f, 0.9f, 1},
+       {0.3f, 0.5f, 0.9f, 1},
+       3.5f,
+       1,
+       2.4f},
+      {"no rim: two quads",
+       {10.5f, 20, 55, 40},
+       {0.8f, 0.8f, 0.8f, 0.6f},
+       {0.5f, 0.5f, 0.5f, 0.6f},
+       12,
+       0,
+       3.6f},
   };
   for (const Case& c : cases) {
     RenderFrame frame;
@@ -265,8 +295,8 @@ TEST(RendererDisplayTest, ShadowedPanelMatchesItsShadowQuadUnderIt) {
     one.rimColour = {1.0f, 0.95f, 0.9f, 0.9f};
     one.shadow = shadow;
     // The same 80 pixels to the right, as two quads.
-    UiQuad& under = frame.ui.AddQuad({shadow.rect.x + 80, shadow.rect.y, shadow.rect.w, shadow.rect.h}, shadow.colourTop,
-                                     shadow.cornerRadius, 1);
+    UiQuad& under = frame.ui.AddQuad({shadow.rect.x + 80, shadow.rect.y, shadow.rect.w, shadow.rect.h},
+                                     shadow.colourTop, shadow.cornerRadius, 1);
     under.colourBottom = shadow.colourBottom;
     UiQuad& over = frame.ui.AddQuad({c.rect.x + 80, c.rect.y, c.rect.w, c.rect.h}, c.top, c.radius, 2);
     over.colourBottom = c.bottom;
@@ -281,13 +311,17 @@ TEST(RendererDisplayTest, ShadowedPanelMatchesItsShadowQuadUnderIt) {
           const int d = std::abs(img.At(x, y)[ch] - img.At(x + 80, y)[ch]);
           worst = std::max(worst, d);
           const int band = std::min(11, y / 10);
-          const int backdrop = ch == 1 ? 128 : static_cast<int>(std::lround(255.0f * (ch == 0 ? band * 0.08f : 1.0f - band * 0.08f)));
+          const int backdrop =
+              ch == 1
+                  ? 128
+                  : static_cast<int>(std::lround(255.0f * (ch == 0 ? band * 0.08f : 1.0f - band * 0.08f)));
           changed += std::abs(img.At(x, y)[ch] - backdrop) > 2 ? 1 : 0;
         }
     EXPECT_LE(worst, 2) << c.what;
     EXPECT_GT(changed, 1000) << c.what << ": the panel really drew";
     // The shadow shows below the panel.
-    const int belowX = static_cast<int>(c.rect.x + c.rect.w * 0.5f), belowY = static_cast<int>(c.rect.y + c.rect.h + c.drop * 0.5f);
+    const int belowX = static_cast<int>(c.rect.x + c.rect.w * 0.5f),
+              belowY = static_cast<int>(c.rect.y + c.rect.h + c.drop * 0.5f);
     const int band = std::min(11, belowY / 10);
     EXPECT_LT(img.At(belowX, belowY)[2], static_cast<int>(255.0f * (1.0f - band * 0.08f)) - 20) << c.what;
   }

@@ -11,7 +11,6 @@
 #include <stdexcept>
 #include <string>
 
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/ClassWideFields.h"
