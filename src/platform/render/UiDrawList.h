@@ -2,6 +2,7 @@
 // top-left. UI components fill it; UiRenderer draws it. Depends on GLM only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -93,6 +94,17 @@ struct UiDrawList {
     return texts.back();
   }
   bool Empty() const { return quads.empty() && texts.empty() && triangles.empty(); }
+  // The layers in use, each once, in drawing order.
+  std::vector<int> Layers() const {
+    std::vector<int> layers;
+    layers.reserve(quads.size() + texts.size() + triangles.size());
+    for (const auto& t : triangles) layers.push_back(t.layer);
+    for (const auto& q : quads) layers.push_back(q.layer);
+    for (const auto& t : texts) layers.push_back(t.layer);
+    std::sort(layers.begin(), layers.end());
+    layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+    return layers;
+  }
   void Clear() {
     quads.clear();
     texts.clear();

@@ -185,13 +185,7 @@ inline void UiPainter::Blend(int x, int y, const glm::vec4& c) {
 
 void UiPainter::Paint(const UiDrawList& list) {
   if (!pixels_) Begin(1, 1, glm::vec4(0.0f));
-  std::vector<int> layers;
-  for (const auto& t : list.triangles) layers.push_back(t.layer);
-  for (const auto& q : list.quads) layers.push_back(q.layer);
-  for (const auto& t : list.texts) layers.push_back(t.layer);
-  std::sort(layers.begin(), layers.end());
-  layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
-  for (int layer : layers) {
+  for (int layer : list.Layers()) {
     for (const UiTriangles& t : list.triangles)
       if (t.layer == layer) PaintTriangles(t);
     for (const UiQuad& q : list.quads) {

@@ -396,14 +396,7 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
   vertices_.clear();
   pieces_.Clear();
 
-  std::vector<int> layers;
-  for (const auto& t : list.triangles) layers.push_back(t.layer);
-  for (const auto& q : list.quads) layers.push_back(q.layer);
-  for (const auto& t : list.texts) layers.push_back(t.layer);
-  std::sort(layers.begin(), layers.end());
-  layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
-
-  for (int layer : layers) {
+  for (int layer : list.Layers()) {
     for (const UiTriangles& tris : list.triangles) {
       if (tris.layer != layer) continue;
       const std::size_t first = vertices_.size();
