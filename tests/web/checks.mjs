@@ -356,6 +356,10 @@ const checks = {
     const still = await pageState(first);
     assert(still.scene === 'MainMenu' && !still.notice, 'the first tab was disturbed: ' + JSON.stringify(still));
     await first.close();
+    // The browser lets a closed tab's lock go a moment after the tab is gone; a reload inside
+    // that moment rightly still finds the game open elsewhere.
+    await waitInPage(second, 'the closed tab to let its lock go', 30,
+      async () => (await navigator.locks.query()).held.every((l) => l.name !== 'brackwold-store'));
     await second.reload({ waitUntil: 'load' });
     await waitScene(second, 'MainMenu');
     await second.close();
