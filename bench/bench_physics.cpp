@@ -186,6 +186,15 @@ void BM_ResolveCapsule(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveCapsule);
 
+// What a new world costs before its first collider: paid at every start, before the first frame.
+void BM_CreateWorld(benchmark::State& state) {
+  for (auto _ : state) {
+    PhysicsWorld world;
+    benchmark::DoNotOptimize(&world);
+  }
+}
+BENCHMARK(BM_CreateWorld)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace bw::physics
 

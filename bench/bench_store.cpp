@@ -83,6 +83,36 @@ void BM_SetIntInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_SetIntInMemory);
 
+// A first start: the folder exists, the file does not. Each round opens a new store and
+// closes it again, which is what the game pays before its first frame on a new device.
+void BM_OpenFresh(benchmark::State& state) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("bw_bench_store_" + std::to_string(::getpid()) + "_fresh");
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(bw::SettingsStore::Open(dir));
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_OpenFresh)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Every later start: a healthy store of a few dozen keys is checked and opened.
+void BM_OpenHealthy(benchmark::State& state) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("bw_bench_store_" + std::to_string(::getpid()) + "_healthy");
+  fs::remove_all(dir);
+  {
+    auto store = bw::SettingsStore::Open(dir);
+    for (int i = 0; i < 42; ++i) store->SetInt("Level" + std::to_string(i) + "Stars", i);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(bw::SettingsStore::Open(dir));
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_OpenHealthy)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -192,7 +192,7 @@ struct PhysicsWorld::Impl {
 
   // Declared in construction order; the destructor takes colliders out of the world first.
   std::unique_ptr<btDefaultCollisionConfiguration> config =
-      std::make_unique<btDefaultCollisionConfiguration>();
+      std::make_unique<btDefaultCollisionConfiguration>(PoolSizes());
   std::unique_ptr<btCollisionDispatcher> dispatcher =
       std::make_unique<btCollisionDispatcher>(config.get());
   std::unique_ptr<btDbvtBroadphase> broadphase = std::make_unique<btDbvtBroadphase>();
@@ -204,6 +204,20 @@ struct PhysicsWorld::Impl {
   size_t count = 0;
   std::vector<ContactBegin> active_contacts;  // sorted
   std::vector<ColliderId> moved;              // colliders whose moved flag is set
+
+  // Bullet's pools hold the contact manifolds and pair algorithms alive at one time; beyond
+  // them it takes memory from the heap, so a small pool only costs speed when outgrown. This
+  // world never steps its pair cache: its contact tests make one algorithm (and manifold) per
+  // pair under test and free it before the next, so only a handful are ever in use. The
+  // default 4096 of each filled about 4 MB before the first collider, which in the browser
+  // meant growing the heap at every start.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;
+    return info;
+  }
+  static constexpr int kPoolSize = 256;
 
   Impl() {
     // Only kinematic colliders move, and they refresh their own bounds when they do.

@@ -436,12 +436,29 @@ void CheckHeader(const fs::path& file, const std::string& context) {
   }
 }
 
+// Whether this open starts a new store: the database is missing or empty and no log or
+// journal beside it could bring pages into it. Such a file holds nothing to check.
+bool IsFreshStore(const fs::path& file) {
+  for (const char* suffix : {"", "-wal", "-journal"}) {
+    struct stat st {};
+    if (::stat(WithSuffix(file, suffix).c_str(), &st) != 0) {
+      if (errno == ENOENT) continue;
+      return false;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size != 0) return false;
+  }
+  return true;
+}
+
 // Opens `file`, proves it readable, and makes every later commit durable. With `privateIndex`
 // the WAL index lives in this process's memory instead of the -shm file (exclusive locking),
 // for a disk too full to hold the -shm: the game still starts, and its writes then fail
 // honestly with "disk full" until there is room.
 DbPtr OpenDurable(const fs::path& file, bool privateIndex = false) {
   const std::string context = "Cannot open settings file " + Quoted(file);
+  // Taken before SQLite touches anything. Reading back an empty file proves nothing, and in
+  // the browser that read alone was over half the store's opening.
+  const bool fresh = IsFreshStore(file);
   CheckHeader(file, context);
   sqlite3* raw = nullptr;
   const int rc =
@@ -456,7 +473,7 @@ DbPtr OpenDurable(const fs::path& file, bool privateIndex = false) {
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_busy_timeout(db.get(), kOpenBusyWaitMs);
 
-  CheckReadable(db.get(), context);
+  if (!fresh) CheckReadable(db.get(), context);
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
     throw StoreError(context + ": the file is read-only");
   }

@@ -328,6 +328,41 @@ TEST_F(StoreTest, UnreadableFileIsMovedAsideIntactAndStoreStartsEmpty) {
   }
 }
 
+// A missing or empty file starts a new store without a complaint; once it holds rows, damage
+// to them is noticed at the next start like anyone else's.
+TEST_F(StoreTest, NewStoreStartsQuietlyAndIsCheckedOnceItHoldsRows) {
+  const std::vector<std::pair<const char*, std::map<std::string, std::string>>> cases = {
+      {"no file", {}},
+      {"empty file", {{"", ""}}},
+      {"empty file beside an empty log", {{"", ""}, {"-wal", ""}}},
+      {"empty file beside a stale log", {{"", ""}, {"-wal", "stale log bytes"}}},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(cases[c].first);
+    const fs::path data = dir_ / ("case" + std::to_string(c));
+    fs::create_directories(data);
+    for (const auto& [suffix, bytes] : cases[c].second) WriteBytes(data / ("settings.db" + suffix), bytes);
+    log_.clear();
+    {
+      auto store = OpenLogged(data.filename());
+      EXPECT_TRUE(store->All().empty());
+      EXPECT_TRUE(store->movedAside().empty());
+      for (int i = 0; i < 60; ++i) store->SetInt("key" + std::to_string(i) + std::string(100, 'k'), i);
+    }
+    EXPECT_TRUE(log_.empty()) << log_[0];
+    EXPECT_EQ(OpenLogged(data.filename())->GetInt("key7" + std::string(100, 'k')), 7);
+
+    std::string bytes = ReadBytes(data / "settings.db");
+    ASSERT_GE(bytes.size(), 3u * 4096u);
+    for (size_t i = 4096; i < 8192; ++i) bytes[i] = static_cast<char>(i * 37);
+    WriteBytes(data / "settings.db", bytes);
+    auto reopened = OpenLogged(data.filename());
+    EXPECT_TRUE(reopened->All().empty());
+    EXPECT_EQ(reopened->movedAside(), data / "settings.db.corrupt-1");
+    EXPECT_TRUE(ReadBytes(data / "settings.db.corrupt-1") == bytes);
+  }
+}
+
 TEST_F(StoreTest, MovingAsideNeverReusesATakenName) {
   const fs::path data = dir_ / "data";
   fs::create_directories(data);
