@@ -88,7 +88,9 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
     throw FontError(path + ": cannot read the font: " + e.what());
   }
   try {
-    return std::make_unique<Font>(std::vector<std::uint8_t>(text.begin(), text.end()));
+    // Copied through byte pointers, which the library copies as a block, not element by element.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    return std::make_unique<Font>(std::vector<std::uint8_t>(bytes, bytes + text.size()));
   } catch (const FontError& e) {
     throw FontError(path + ": damaged font: " + e.what());
   }

@@ -607,8 +607,9 @@ int FontTables::SlotKerning(std::size_t first, std::size_t second) const {
     throw std::out_of_range("FontTables::SlotKerning: slot outside the drawn range");
   if (kernSource == KernSource::None || kerningDamaged_) return 0;
   const std::size_t a = canonical[first], b = canonical[second];
-  if (pairs_.empty()) pairs_.assign(static_cast<std::size_t>(kCount) * kCount, kUnknown);
-  std::int32_t& pair = pairs_[a * kCount + b];
+  std::vector<std::int32_t>& row = rows_[a];
+  if (row.empty()) row.assign(static_cast<std::size_t>(kCount), kUnknown);
+  std::int32_t& pair = row[b];
   if (pair == kUnknown) {
     try {
       pair = Lookup(a, b);
@@ -634,8 +635,7 @@ int FontTables::Lookup(std::size_t first, std::size_t second) const {
 
 void FontTables::DropKerning() const {
   kerningDamaged_ = true;
-  pairs_.clear();
-  pairs_.shrink_to_fit();
+  for (std::vector<std::int32_t>& row : rows_) std::vector<std::int32_t>().swap(row);
 }
 
 FontTables CheckFontTables(std::span<const std::uint8_t> font) {

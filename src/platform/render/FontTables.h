@@ -72,9 +72,10 @@ struct FontTables {
 
  private:
   int Lookup(std::size_t first, std::size_t second) const;
-  // Pairs of canonical slots worked out so far: kUnknown until then.
+  // Pairs of canonical slots worked out so far, a row per first slot made when first asked
+  // for (text uses few first characters): kUnknown until then.
   static constexpr std::int32_t kUnknown = INT32_MIN;
-  mutable std::vector<std::int32_t> pairs_;
+  mutable std::array<std::vector<std::int32_t>, kCount> rows_;
   mutable bool kerningDamaged_ = false;
 };
 
