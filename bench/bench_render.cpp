@@ -123,6 +123,25 @@ void BM_BuildTreeVariants(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildTreeVariants);
 
+// Reading and checking a font as the game does at start-up (before any text is laid out).
+void BM_ReadFont(benchmark::State& state) {
+  const std::string path = bw::render::testing::AssetsDir() + "/fonts/DejaVuSans.ttf";
+  for (auto _ : state) benchmark::DoNotOptimize(Font::Load(path));
+}
+BENCHMARK(BM_ReadFont)->Unit(benchmark::kMillisecond);
+
+// Baking a fresh font's atlases of the sizes a menu first shows.
+void BM_BakeMenuAtlases(benchmark::State& state) {
+  const std::string path = bw::render::testing::AssetsDir() + "/fonts/DejaVuSans.ttf";
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::unique_ptr<Font> font = Font::Load(path);
+    state.ResumeTiming();
+    for (float size : {14.0f, 18.0f, 24.0f, 40.0f}) benchmark::DoNotOptimize(font->Atlas(size).coverage.data());
+  }
+}
+BENCHMARK(BM_BakeMenuAtlases)->Unit(benchmark::kMillisecond);
+
 // The first frame's picture: the splash laid out, then painted with fresh fonts (nothing of a
 // glyph rasterised before), as a cold start paints it.
 void BM_PaintSplash1280x720(benchmark::State& state) {

@@ -4,13 +4,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 
 #include "platform/engine/RegularFile.h"
 #include "platform/render/FontTables.h"
 
+namespace bw::render {
+namespace {
+// Sets `n` bytes to `value`. The browser build's size-optimised C library sets memory one byte
+// at a time, which made clearing a glyph atlas cost milliseconds before the first frame, and
+// stb clears two scanline buffers for every row of every glyph; there this writes eight bytes a
+// step, and the attribute keeps the compiler from turning the
+// loop back into a call of that memset.
+#if defined(__EMSCRIPTEN__)
+__attribute__((no_builtin("memset")))
+#endif
+void* FillBytes(void* to, int value, std::size_t n) {
+#if defined(__EMSCRIPTEN__)
+  auto* p = static_cast<unsigned char*>(to);
+  const auto byte = static_cast<unsigned char>(value);
+  for (; n > 0 && reinterpret_cast<std::uintptr_t>(p) % 8 != 0; --n) *p++ = byte;
+  const std::uint64_t word = 0x0101010101010101ull * byte;
+  for (; n >= 8; n -= 8, p += 8) *reinterpret_cast<std::uint64_t*>(p) = word;
+  for (; n > 0; --n) *p++ = byte;
+  return to;
+#else
+  return std::memset(to, value, n);
+#endif
+}
+}  // namespace
+}  // namespace bw::render
+
 #define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_memcpy(to, from, n) std::memcpy(to, from, n)
+#define STBTT_memset(to, value, n) ::bw::render::FillBytes(to, value, n)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -58,7 +88,9 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
     throw FontError(path + ": cannot read the font: " + e.what());
   }
   try {
-    return std::make_unique<Font>(std::vector<std::uint8_t>(text.begin(), text.end()));
+    // Copied through byte pointers, which the library copies as a block, not element by element.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    return std::make_unique<Font>(std::vector<std::uint8_t>(bytes, bytes + text.size()));
   } catch (const FontError& e) {
     throw FontError(path + ": damaged font: " + e.what());
   }
@@ -149,16 +181,34 @@ const GlyphAtlas& Font::Atlas(float requested) {
       if (x1 - x0 + 2 > atlas.width || y1 - y0 + 2 > 4096) throw std::runtime_error("Font: a glyph is larger than an atlas");
     }
   }
+  // The glyphs are packed first and rasterised once, into the first height they all fit:
+  // rasterising into an atlas that turned out too small was wasted. Packing does not depend on
+  // the bitmap, so the pixels are those of packing and rasterising in one go at that height.
+  stbtt_pack_range range{};
+  range.font_size = static_cast<float>(px);
+  range.first_unicode_codepoint_in_range = GlyphAtlas::kFirstCodepoint;
+  range.num_chars = kCount;
+  range.chardata_for_range = packed.data();
+  std::vector<stbrp_rect> rects(kCount);
   for (;;) {
-    atlas.coverage.assign(static_cast<std::size_t>(atlas.width) * atlas.height, 0);
     stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, atlas.coverage.data(), atlas.width, atlas.height, 0, 1, nullptr)) {
+    // No bitmap yet: the packer would clear one it is given, and the atlas is cleared below.
+    if (!stbtt_PackBegin(&pc, nullptr, atlas.width, atlas.height, 0, 1, nullptr)) {
       throw std::runtime_error("Font: could not start packing glyphs");
     }
-    const int ok = stbtt_PackFontRange(&pc, face_->bytes.data(), 0, static_cast<float>(px),
-                                       GlyphAtlas::kFirstCodepoint, kCount, packed.data());
+    const int n = stbtt_PackFontRangesGatherRects(&pc, &face_->info, &range, 1, rects.data());
+    stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+    const bool fits = std::all_of(rects.begin(), rects.begin() + n, [](const stbrp_rect& r) { return r.was_packed != 0; });
+    if (fits) {
+      atlas.coverage.resize(static_cast<std::size_t>(atlas.width) * atlas.height);
+      FillBytes(atlas.coverage.data(), 0, atlas.coverage.size());
+      pc.pixels = atlas.coverage.data();
+      const int ok = stbtt_PackFontRangesRenderIntoRects(&pc, &face_->info, &range, 1, rects.data());
+      stbtt_PackEnd(&pc);
+      if (!ok) throw std::runtime_error("Font: could not rasterise the glyphs");
+      break;
+    }
     stbtt_PackEnd(&pc);
-    if (ok) break;
     if (atlas.height >= 4096) throw std::runtime_error("Font: glyphs do not fit in an atlas");
     atlas.height *= 2;
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -28,11 +29,31 @@ struct GlyphInfo {
   float advance = 0.0f;
 };
 
+// Storage whose resize leaves the new bytes unset, for a bitmap its owner clears itself: a
+// value-initialised vector is cleared by the C library's memset, which the browser build's
+// size-optimised library runs a byte at a time (Font clears its atlases eight bytes a step).
+template <class T>
+struct UnsetOnResize : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetOnResize<U>;
+  };
+  UnsetOnResize() = default;
+  template <class U>
+  UnsetOnResize(const UnsetOnResize<U>&) noexcept {}
+  // Default-initialises (for bytes: leaves them unset); any other construction as usual.
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) ::new (static_cast<void*>(at)) U;
+    else ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
 // One baked size: a single-channel coverage bitmap and the glyphs in it.
 struct GlyphAtlas {
   int pixelSize = 0;
   int width = 0, height = 0;
-  std::vector<std::uint8_t> coverage;
+  std::vector<std::uint8_t, UnsetOnResize<std::uint8_t>> coverage;  // width * height, cleared
   float ascent = 0.0f, descent = 0.0f, lineGap = 0.0f;  // in pixels, descent negative
   std::vector<GlyphInfo> glyphs;  // index = codepoint - kFirstCodepoint
   std::uint32_t version = 1;      // lets the GPU side notice a re-bake

@@ -77,6 +77,119 @@ constexpr std::uint32_t MakeTag(const char (&s)[5]) {
          (std::uint32_t(std::uint8_t(s[2])) << 8) | std::uint32_t(std::uint8_t(s[3]));
 }
 
+// Kerning lookups, reading as stb_truetype reads. Reads outside `k` throw FontError.
+std::int32_t CoverageIndex(const Bytes& k, std::uint64_t ct, int glyph) {
+  const int format = k.U16(ct);
+  if (format == 1) {
+    std::int32_t l = 0, r = k.U16(ct + 2) - 1;
+    while (l <= r) {
+      const std::int32_t m = (l + r) >> 1;
+      const int id = k.U16(ct + 4 + 2u * static_cast<std::uint32_t>(m));
+      if (glyph < id) r = m - 1;
+      else if (glyph > id) l = m + 1;
+      else return m;
+    }
+  } else if (format == 2) {
+    std::int32_t l = 0, r = k.U16(ct + 2) - 1;
+    while (l <= r) {
+      const std::int32_t m = (l + r) >> 1;
+      const std::uint64_t rec = ct + 4 + 6u * static_cast<std::uint32_t>(m);
+      const int s = k.U16(rec), e = k.U16(rec + 2);
+      if (glyph < s) r = m - 1;
+      else if (glyph > e) l = m + 1;
+      else return k.U16(rec + 4) + glyph - s;
+    }
+  }
+  return -1;
+}
+
+std::int32_t GlyphClass(const Bytes& k, std::uint64_t cd, int glyph) {
+  const int format = k.U16(cd);
+  if (format == 1) {
+    const int start = k.U16(cd + 2), count = k.U16(cd + 4);
+    if (glyph >= start && glyph < start + count) return k.U16(cd + 6 + 2u * static_cast<std::uint32_t>(glyph - start));
+    return 0;
+  }
+  if (format == 2) {
+    std::int32_t l = 0, r = k.U16(cd + 2) - 1;
+    while (l <= r) {
+      const std::int32_t m = (l + r) >> 1;
+      const std::uint64_t rec = cd + 4 + 6u * static_cast<std::uint32_t>(m);
+      const int s = k.U16(rec), e = k.U16(rec + 2);
+      if (glyph < s) r = m - 1;
+      else if (glyph > e) l = m + 1;
+      else return k.U16(rec + 4);
+    }
+    return 0;
+  }
+  return -1;
+}
+
+void PairSubtables(const Bytes& k, std::uint64_t gpos, int g1, std::vector<KernSubtable>& out) {
+  if (k.U16(gpos) != 1 || k.U16(gpos + 2) != 0) return;
+  const std::uint64_t list = gpos + k.U16(gpos + 8);
+  const int lookups = k.U16(list);
+  for (int i = 0; i < lookups; ++i) {
+    const std::uint64_t lookup = list + k.U16(list + 2 + 2u * static_cast<std::uint32_t>(i));
+    const int type = k.U16(lookup), subtables = k.U16(lookup + 4);
+    if (type != 2) continue;
+    for (int s = 0; s < subtables; ++s) {
+      const std::uint64_t table = lookup + k.U16(lookup + 6 + 2u * static_cast<std::uint32_t>(s));
+      k.U16(table);  // the format, read before the coverage as stb does
+      const std::int32_t ci = CoverageIndex(k, table + k.U16(table + 2), g1);
+      if (ci != -1) out.push_back({table, ci});
+    }
+  }
+}
+
+int GposAdvance(const Bytes& k, std::span<const KernSubtable> subtables, int g1, int g2) {
+  for (const KernSubtable& st : subtables) {
+    const std::uint64_t t = st.table;
+    const int format = k.U16(t);
+    if (format != 1 && format != 2) return 0;
+    const int vf1 = k.U16(t + 4), vf2 = k.U16(t + 6);
+    if (vf1 != 4 || vf2 != 0) return 0;
+    if (format == 1) {
+      const int pairSets = k.U16(t + 8);
+      const std::uint64_t pairs = t + k.U16(t + 10 + 2u * static_cast<std::uint32_t>(st.coverageIndex));
+      const int count = k.U16(pairs);
+      if (st.coverageIndex >= pairSets) return 0;
+      std::int32_t l = 0, r = count - 1;
+      while (l <= r) {
+        const std::int32_t m = (l + r) >> 1;
+        const std::uint64_t pv = pairs + 2 + 4u * static_cast<std::uint32_t>(m);
+        const int second = k.U16(pv);
+        if (g2 < second) r = m - 1;
+        else if (g2 > second) l = m + 1;
+        else return k.S16(pv + 2);
+      }
+      continue;  // not in this pair set: stb goes on to the next subtable
+    }
+    const std::int32_t c1 = GlyphClass(k, t + k.U16(t + 8), g1);
+    const std::int32_t c2 = GlyphClass(k, t + k.U16(t + 10), g2);
+    const int class1Count = k.U16(t + 12), class2Count = k.U16(t + 14);
+    if (c1 < 0 || c1 >= class1Count) return 0;
+    if (c2 < 0 || c2 >= class2Count) return 0;
+    return k.S16(t + 16 + 2u * static_cast<std::uint64_t>(c1) * static_cast<std::uint64_t>(class2Count) + 2u * static_cast<std::uint64_t>(c2));
+  }
+  return 0;
+}
+
+int KernAdvance(const Bytes& k, std::uint64_t kern, int g1, int g2) {
+  if (k.U16(kern + 2) < 1) return 0;
+  if (k.U16(kern + 8) != 1) return 0;
+  std::int32_t l = 0, r = k.U16(kern + 10) - 1;
+  const std::uint32_t needle = static_cast<std::uint32_t>(g1) << 16 | static_cast<std::uint32_t>(g2);
+  while (l <= r) {
+    const std::int32_t m = (l + r) >> 1;
+    const std::uint32_t straw = k.U32(kern + 18 + 6u * static_cast<std::uint32_t>(m));
+    if (needle < straw) r = m - 1;
+    else if (needle > straw) l = m + 1;
+    else return k.S16(kern + 22 + 6u * static_cast<std::uint32_t>(m));
+  }
+  return 0;
+}
+
 class Checker {
  public:
   explicit Checker(std::span<const std::uint8_t> font) : font_(font), b_(font) {}
@@ -424,172 +537,41 @@ class Checker {
   }
 
   // Kerning as stb_truetype finds it: GPOS pair adjustments when the font has a GPOS table,
-  // otherwise the first kern subtable. Reads outside the file drop the kerning.
+  // otherwise the first kern subtable. Only what every pair needs is read here (for GPOS the
+  // subtables covering each first glyph); the pairs are looked up when first asked for, since
+  // the fonts are read before the first frame and text uses a few hundred of the 50,000.
+  // Reads outside the file drop the kerning.
   void Kerning(FontTables& out) {
-    out.kerning.assign(static_cast<std::size_t>(FontTables::kCount) * FontTables::kCount, 0);
+    // Many codepoints share a glyph (every one the font lacks is glyph 0), and a pair depends
+    // only on its glyphs: each glyph is looked up at the first codepoint that shows it.
+    constexpr std::size_t n = FontTables::kCount;
+    for (std::size_t i = 0; i < n; ++i) {
+      out.canonical[i] = static_cast<std::uint8_t>(i);
+      for (std::size_t j = 0; j < i; ++j)
+        if (out.glyphOf[j] == out.glyphOf[i]) {
+          out.canonical[i] = static_cast<std::uint8_t>(j);
+          break;
+        }
+    }
     const auto gpos = Optional("GPOS");
     const auto kern = Optional("kern");
     if (!gpos && !kern) return;
     const Table& kt = gpos ? *gpos : *kern;
-    Bytes k(font_.first(std::uint64_t{kt.offset} + kt.length));
-    k.stage = gpos ? "the GPOS kerning" : "the kern table";
-    // Many codepoints share a glyph (every one the font lacks is glyph 0), and a pair depends
-    // only on its glyphs: each pair of glyphs is looked up once, at the first codepoints that
-    // show them, and copied to the others. The fonts are read while the first window opens,
-    // so this stays a flat pass without allocations.
-    constexpr std::size_t n = FontTables::kCount;
-    std::array<std::size_t, n> first{};
-    for (std::size_t i = 0; i < n; ++i) {
-      first[i] = i;
-      for (std::size_t j = 0; j < i; ++j)
-        if (out.glyphOf[j] == out.glyphOf[i]) {
-          first[i] = j;
-          break;
-        }
-    }
+    out.kernBytes = font_.first(std::uint64_t{kt.offset} + kt.length);
+    out.kernOffset = kt.offset;
+    out.kernSource = gpos ? FontTables::KernSource::Gpos : FontTables::KernSource::Kern;
+    if (!gpos) return;
+    Bytes k(out.kernBytes);
+    k.stage = "the GPOS kerning";
     try {
       for (std::size_t i = 0; i < n; ++i) {
-        std::int16_t* row = out.kerning.data() + i * n;
-        if (first[i] != i) {
-          std::copy_n(out.kerning.data() + first[i] * n, n, row);
-          continue;
-        }
-        const int g1 = out.glyphOf[i];
-        const std::vector<Subtable> subtables = gpos ? PairSubtables(k, gpos->offset, g1) : std::vector<Subtable>{};
-        for (std::size_t jj = 0; jj < n; ++jj) {
-          if (first[jj] != jj) {
-            row[jj] = row[first[jj]];
-            continue;
-          }
-          const int g2 = out.glyphOf[jj];
-          row[jj] = static_cast<std::int16_t>(gpos ? GposAdvance(k, subtables, g1, g2)
-                                                   : KernAdvance(k, kern->offset, g1, g2));
-        }
+        out.kernRows[i] = static_cast<std::uint32_t>(out.kernSubtables.size());
+        if (out.canonical[i] == i) PairSubtables(k, gpos->offset, out.glyphOf[i], out.kernSubtables);
       }
+      out.kernRows[n] = static_cast<std::uint32_t>(out.kernSubtables.size());
     } catch (const FontError&) {
-      std::fill(out.kerning.begin(), out.kerning.end(), std::int16_t{0});
-      out.kerningDamaged = true;
+      out.DropKerning();
     }
-  }
-
-  // A pair-adjustment subtable that covers a first glyph, in lookup order.
-  struct Subtable {
-    std::uint64_t table;
-    std::int32_t coverageIndex;
-  };
-
-  static std::int32_t CoverageIndex(const Bytes& k, std::uint64_t ct, int glyph) {
-    const int format = k.U16(ct);
-    if (format == 1) {
-      std::int32_t l = 0, r = k.U16(ct + 2) - 1;
-      while (l <= r) {
-        const std::int32_t m = (l + r) >> 1;
-        const int id = k.U16(ct + 4 + 2u * static_cast<std::uint32_t>(m));
-        if (glyph < id) r = m - 1;
-        else if (glyph > id) l = m + 1;
-        else return m;
-      }
-    } else if (format == 2) {
-      std::int32_t l = 0, r = k.U16(ct + 2) - 1;
-      while (l <= r) {
-        const std::int32_t m = (l + r) >> 1;
-        const std::uint64_t rec = ct + 4 + 6u * static_cast<std::uint32_t>(m);
-        const int s = k.U16(rec), e = k.U16(rec + 2);
-        if (glyph < s) r = m - 1;
-        else if (glyph > e) l = m + 1;
-        else return k.U16(rec + 4) + glyph - s;
-      }
-    }
-    return -1;
-  }
-
-  static std::int32_t GlyphClass(const Bytes& k, std::uint64_t cd, int glyph) {
-    const int format = k.U16(cd);
-    if (format == 1) {
-      const int start = k.U16(cd + 2), count = k.U16(cd + 4);
-      if (glyph >= start && glyph < start + count) return k.U16(cd + 6 + 2u * static_cast<std::uint32_t>(glyph - start));
-      return 0;
-    }
-    if (format == 2) {
-      std::int32_t l = 0, r = k.U16(cd + 2) - 1;
-      while (l <= r) {
-        const std::int32_t m = (l + r) >> 1;
-        const std::uint64_t rec = cd + 4 + 6u * static_cast<std::uint32_t>(m);
-        const int s = k.U16(rec), e = k.U16(rec + 2);
-        if (glyph < s) r = m - 1;
-        else if (glyph > e) l = m + 1;
-        else return k.U16(rec + 4);
-      }
-      return 0;
-    }
-    return -1;
-  }
-
-  static std::vector<Subtable> PairSubtables(const Bytes& k, std::uint64_t gpos, int g1) {
-    std::vector<Subtable> out;
-    if (k.U16(gpos) != 1 || k.U16(gpos + 2) != 0) return out;
-    const std::uint64_t list = gpos + k.U16(gpos + 8);
-    const int lookups = k.U16(list);
-    for (int i = 0; i < lookups; ++i) {
-      const std::uint64_t lookup = list + k.U16(list + 2 + 2u * static_cast<std::uint32_t>(i));
-      const int type = k.U16(lookup), subtables = k.U16(lookup + 4);
-      if (type != 2) continue;
-      for (int s = 0; s < subtables; ++s) {
-        const std::uint64_t table = lookup + k.U16(lookup + 6 + 2u * static_cast<std::uint32_t>(s));
-        k.U16(table);  // the format, read before the coverage as stb does
-        const std::int32_t ci = CoverageIndex(k, table + k.U16(table + 2), g1);
-        if (ci != -1) out.push_back({table, ci});
-      }
-    }
-    return out;
-  }
-
-  static int GposAdvance(const Bytes& k, const std::vector<Subtable>& subtables, int g1, int g2) {
-    for (const Subtable& st : subtables) {
-      const std::uint64_t t = st.table;
-      const int format = k.U16(t);
-      if (format != 1 && format != 2) return 0;
-      const int vf1 = k.U16(t + 4), vf2 = k.U16(t + 6);
-      if (vf1 != 4 || vf2 != 0) return 0;
-      if (format == 1) {
-        const int pairSets = k.U16(t + 8);
-        const std::uint64_t pairs = t + k.U16(t + 10 + 2u * static_cast<std::uint32_t>(st.coverageIndex));
-        const int count = k.U16(pairs);
-        if (st.coverageIndex >= pairSets) return 0;
-        std::int32_t l = 0, r = count - 1;
-        while (l <= r) {
-          const std::int32_t m = (l + r) >> 1;
-          const std::uint64_t pv = pairs + 2 + 4u * static_cast<std::uint32_t>(m);
-          const int second = k.U16(pv);
-          if (g2 < second) r = m - 1;
-          else if (g2 > second) l = m + 1;
-          else return k.S16(pv + 2);
-        }
-        continue;  // not in this pair set: stb goes on to the next subtable
-      }
-      const std::int32_t c1 = GlyphClass(k, t + k.U16(t + 8), g1);
-      const std::int32_t c2 = GlyphClass(k, t + k.U16(t + 10), g2);
-      const int class1Count = k.U16(t + 12), class2Count = k.U16(t + 14);
-      if (c1 < 0 || c1 >= class1Count) return 0;
-      if (c2 < 0 || c2 >= class2Count) return 0;
-      return k.S16(t + 16 + 2u * static_cast<std::uint64_t>(c1) * static_cast<std::uint64_t>(class2Count) + 2u * static_cast<std::uint64_t>(c2));
-    }
-    return 0;
-  }
-
-  static int KernAdvance(const Bytes& k, std::uint64_t kern, int g1, int g2) {
-    if (k.U16(kern + 2) < 1) return 0;
-    if (k.U16(kern + 8) != 1) return 0;
-    std::int32_t l = 0, r = k.U16(kern + 10) - 1;
-    const std::uint32_t needle = static_cast<std::uint32_t>(g1) << 16 | static_cast<std::uint32_t>(g2);
-    while (l <= r) {
-      const std::int32_t m = (l + r) >> 1;
-      const std::uint32_t straw = k.U32(kern + 18 + 6u * static_cast<std::uint32_t>(m));
-      if (needle < straw) r = m - 1;
-      else if (needle > straw) l = m + 1;
-      else return k.S16(kern + 22 + 6u * static_cast<std::uint32_t>(m));
-    }
-    return 0;
   }
 
   std::span<const std::uint8_t> font_;
@@ -617,8 +599,43 @@ std::size_t Slot(std::uint32_t cp) {
 }  // namespace
 
 int FontTables::Kerning(std::uint32_t first, std::uint32_t second) const {
-  if (kerning.empty()) return 0;
-  return kerning[Slot(first) * kCount + Slot(second)];
+  return SlotKerning(Slot(first), Slot(second));
+}
+
+int FontTables::SlotKerning(std::size_t first, std::size_t second) const {
+  if (first >= static_cast<std::size_t>(kCount) || second >= static_cast<std::size_t>(kCount))
+    throw std::out_of_range("FontTables::SlotKerning: slot outside the drawn range");
+  if (kernSource == KernSource::None || kerningDamaged_) return 0;
+  const std::size_t a = canonical[first], b = canonical[second];
+  std::vector<std::int32_t>& row = rows_[a];
+  if (row.empty()) row.assign(static_cast<std::size_t>(kCount), kUnknown);
+  std::int32_t& pair = row[b];
+  if (pair == kUnknown) {
+    try {
+      pair = Lookup(a, b);
+    } catch (const FontError&) {
+      DropKerning();
+      return 0;
+    }
+  }
+  return pair;
+}
+
+int FontTables::Lookup(std::size_t first, std::size_t second) const {
+  Bytes k(kernBytes);
+  const int g1 = glyphOf[first], g2 = glyphOf[second];
+  if (kernSource == KernSource::Kern) {
+    k.stage = "the kern table";
+    return KernAdvance(k, kernOffset, g1, g2);
+  }
+  k.stage = "the GPOS kerning";
+  const std::span<const KernSubtable> rows(kernSubtables);
+  return GposAdvance(k, rows.subspan(kernRows[first], kernRows[first + 1] - kernRows[first]), g1, g2);
+}
+
+void FontTables::DropKerning() const {
+  kerningDamaged_ = true;
+  for (std::vector<std::int32_t>& row : rows_) std::vector<std::int32_t>().swap(row);
 }
 
 FontTables CheckFontTables(std::span<const std::uint8_t> font) {

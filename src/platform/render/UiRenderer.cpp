@@ -5,6 +5,7 @@
 #include "platform/render/Gl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -295,10 +296,10 @@ const UiRenderer::PlacedAtlas& UiRenderer::AtlasTexture(bool bold, const GlyphAt
   } else {
     const PagePlace at = glyphPages_.Place(atlas.width, rows);
     if (at.page == static_cast<int>(pages_.size())) {
-      // A new page starts empty, so the gaps between atlases read as no coverage.
-      const std::vector<std::uint8_t> empty(
-          static_cast<std::size_t>(glyphPages_.width()) * glyphPages_.height(), 0);
-      pages_.push_back(MakeTexture(glyphPages_.width(), glyphPages_.height(), GL_R8, GL_RED, empty.data()));
+      // A new page starts empty, so the gaps between atlases read as no coverage. The zeros
+      // are static (free at start-up): the browser build fills a fresh vector a byte a step.
+      static const std::array<std::uint8_t, std::size_t{kGlyphPageSize} * kGlyphPageSize> kEmptyPage{};
+      pages_.push_back(MakeTexture(glyphPages_.width(), glyphPages_.height(), GL_R8, GL_RED, kEmptyPage.data()));
       glyphTextures_.push_back(pages_.back());
     }
     placed.texture = pages_[static_cast<std::size_t>(at.page)];

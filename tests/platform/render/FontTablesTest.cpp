@@ -70,7 +70,7 @@ TEST(FontTables, ShippedFontsReadAsStbReadsThem) {
     SCOPED_TRACE(name);
     const Bytes font = ReadFont(name);
     const FontTables t = CheckFontTables(font);
-    EXPECT_FALSE(t.kerningDamaged);
+    EXPECT_FALSE(t.KerningDamaged());
     stbtt_fontinfo info{};
     ASSERT_TRUE(stbtt_InitFont(&info, font.data(), 0));
     int kerned = 0;
@@ -85,17 +85,19 @@ TEST(FontTables, ShippedFontsReadAsStbReadsThem) {
       }
     }
     EXPECT_GT(kerned, 100) << "the fonts do kern (AV, To, ...)";
-    // Every stored pair, the codepoints that share a glyph among them (the control range has
-    // none of its own), holds what stb finds for the two glyphs.
+    // Every pair of slots, the codepoints that share a glyph among them (the control range has
+    // none of its own), holds what stb finds for the two glyphs; asked column by column of a
+    // fresh table, so pairs are worked out in another order than above.
+    const FontTables fresh = CheckFontTables(font);
     int shared = 0;
-    for (std::size_t a = 0; a < FontTables::kCount; ++a) {
+    for (std::size_t b = 0; b < FontTables::kCount; ++b) {
       shared +=
-          std::count(t.glyphOf.begin(), t.glyphOf.begin() + static_cast<std::ptrdiff_t>(a), t.glyphOf[a]) > 0;
-      for (std::size_t b = 0; b < FontTables::kCount; ++b)
-        ASSERT_EQ(t.kerning[a * FontTables::kCount + b],
-                  stbtt_GetGlyphKernAdvance(&info, t.glyphOf[a], t.glyphOf[b]))
+          std::count(t.glyphOf.begin(), t.glyphOf.begin() + static_cast<std::ptrdiff_t>(b), t.glyphOf[b]) > 0;
+      for (std::size_t a = 0; a < FontTables::kCount; ++a)
+        ASSERT_EQ(fresh.SlotKerning(a, b), stbtt_GetGlyphKernAdvance(&info, t.glyphOf[a], t.glyphOf[b]))
             << a + FontTables::kFirstCodepoint << " " << b + FontTables::kFirstCodepoint;
     }
+    EXPECT_FALSE(fresh.KerningDamaged());
     EXPECT_GT(shared, 0) << "some codepoints share a glyph";
     // Outside the drawn range a character kerns as the '?' it is drawn as.
     EXPECT_EQ(t.Kerning(0x20AC, 'A'), t.Kerning('?', 'A'));
@@ -220,10 +222,42 @@ TEST(FontTables, DamagedKerningOnlyDropsTheKerning) {
   Bytes font = ReadFont("DejaVuSans.ttf");
   Put16(font, Offset(font, "GPOS") + 8, 0xFFFF);  // the lookup list far outside the file
   const FontTables t = CheckFontTables(font);
-  EXPECT_TRUE(t.kerningDamaged);
+  EXPECT_TRUE(t.KerningDamaged());
   EXPECT_EQ(t.Kerning('A', 'V'), 0);
   Font f{font};
   EXPECT_GT(f.Measure("AV", 20.0f).x, 0.0f);
+}
+
+// Damage the check does not reach (in the pairs themselves) is found when text first asks for
+// such a pair; from then on every pair kerns zero.
+TEST(FontTables, KerningDamagedInItsPairsIsDroppedWhenFound) {
+  Bytes font = ReadFont("DejaVuSans.ttf");
+  // The first class-pair subtable of the first pair-adjustment lookup claims 65535 second
+  // classes, so the values of every first class but the first lie past the end of the file.
+  const std::size_t gpos = Offset(font, "GPOS");
+  const std::size_t list = gpos + U16(font, gpos + 8);
+  std::size_t subtable = 0;
+  for (std::size_t i = 0; i < U16(font, list) && subtable == 0; ++i) {
+    const std::size_t lookup = list + U16(font, list + 2 + 2 * i);
+    if (U16(font, lookup) == 2) subtable = lookup + U16(font, lookup + 6);
+  }
+  ASSERT_NE(subtable, 0u);
+  ASSERT_EQ(U16(font, subtable), 2) << "a class-pair subtable";
+  Put16(font, subtable + 14, 0xFFFF);
+
+  const FontTables t = CheckFontTables(font);
+  ASSERT_FALSE(t.KerningDamaged()) << "the check reads no pair";
+  bool found = false;
+  for (std::uint32_t a = 'A'; a <= 'z' && !found; ++a)
+    for (std::uint32_t b = 'A'; b <= 'z' && !found; ++b) {
+      t.Kerning(a, b);
+      found = t.KerningDamaged();
+    }
+  ASSERT_TRUE(found) << "no pair read past the end";
+  for (std::uint32_t a = 'A'; a <= 'z'; ++a)
+    for (std::uint32_t b = 'A'; b <= 'z'; ++b) ASSERT_EQ(t.Kerning(a, b), 0) << a << " " << b;
+  Font f{font};
+  EXPECT_GT(f.Measure("AVATAR Today", 20.0f).x, 0.0f);
 }
 
 TEST(FontTables, LoadNamesTheFile) {

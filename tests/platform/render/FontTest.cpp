@@ -58,8 +58,11 @@ TEST(Font, WebFontsDrawAsTheShippedOnes) {
 
     const FontTables shippedTables = CheckFontTables(std::span<const std::uint8_t>(shippedBytes));
     const FontTables webTables = CheckFontTables(std::span<const std::uint8_t>(webBytes));
-    EXPECT_FALSE(webTables.kerningDamaged);
-    EXPECT_TRUE(shippedTables.kerning == webTables.kerning) << "the kerning differs";
+    for (std::size_t a = 0; a < FontTables::kCount; ++a)
+      for (std::size_t b = 0; b < FontTables::kCount; ++b)
+        ASSERT_EQ(shippedTables.SlotKerning(a, b), webTables.SlotKerning(a, b))
+            << "the kerning differs at " << a + FontTables::kFirstCodepoint << " " << b + FontTables::kFirstCodepoint;
+    EXPECT_FALSE(webTables.KerningDamaged());
     // The shipped fonts do kern (so the comparison above compares something).
     EXPECT_NE(shippedTables.Kerning('A', 'V'), 0);
 
