@@ -137,7 +137,8 @@ void BM_BakeMenuAtlases(benchmark::State& state) {
     state.PauseTiming();
     const std::unique_ptr<Font> font = Font::Load(path);
     state.ResumeTiming();
-    for (float size : {14.0f, 18.0f, 24.0f, 40.0f}) benchmark::DoNotOptimize(font->Atlas(size).coverage.data());
+    for (float size : {14.0f, 18.0f, 24.0f, 40.0f})
+      benchmark::DoNotOptimize(font->Atlas(size).coverage.data());
   }
 }
 BENCHMARK(BM_BakeMenuAtlases)->Unit(benchmark::kMillisecond);

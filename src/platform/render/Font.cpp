@@ -198,7 +198,8 @@ const GlyphAtlas& Font::Atlas(float requested) {
     }
     const int n = stbtt_PackFontRangesGatherRects(&pc, &face_->info, &range, 1, rects.data());
     stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
-    const bool fits = std::all_of(rects.begin(), rects.begin() + n, [](const stbrp_rect& r) { return r.was_packed != 0; });
+    const bool fits =
+        std::all_of(rects.begin(), rects.begin() + n, [](const stbrp_rect& r) { return r.was_packed != 0; });
     if (fits) {
       atlas.coverage.resize(static_cast<std::size_t>(atlas.width) * atlas.height);
       FillBytes(atlas.coverage.data(), 0, atlas.coverage.size());

@@ -107,7 +107,8 @@ std::int32_t GlyphClass(const Bytes& k, std::uint64_t cd, int glyph) {
   const int format = k.U16(cd);
   if (format == 1) {
     const int start = k.U16(cd + 2), count = k.U16(cd + 4);
-    if (glyph >= start && glyph < start + count) return k.U16(cd + 6 + 2u * static_cast<std::uint32_t>(glyph - start));
+    if (glyph >= start && glyph < start + count)
+      return k.U16(cd + 6 + 2u * static_cast<std::uint32_t>(glyph - start));
     return 0;
   }
   if (format == 2) {
@@ -170,7 +171,8 @@ int GposAdvance(const Bytes& k, std::span<const KernSubtable> subtables, int g1,
     const int class1Count = k.U16(t + 12), class2Count = k.U16(t + 14);
     if (c1 < 0 || c1 >= class1Count) return 0;
     if (c2 < 0 || c2 >= class2Count) return 0;
-    return k.S16(t + 16 + 2u * static_cast<std::uint64_t>(c1) * static_cast<std::uint64_t>(class2Count) + 2u * static_cast<std::uint64_t>(c2));
+    return k.S16(t + 16 + 2u * static_cast<std::uint64_t>(c1) * static_cast<std::uint64_t>(class2Count) +
+                 2u * static_cast<std::uint64_t>(c2));
   }
   return 0;
 }

@@ -299,7 +299,8 @@ const UiRenderer::PlacedAtlas& UiRenderer::AtlasTexture(bool bold, const GlyphAt
       // A new page starts empty, so the gaps between atlases read as no coverage. The zeros
       // are static (free at start-up): the browser build fills a fresh vector a byte a step.
       static const std::array<std::uint8_t, std::size_t{kGlyphPageSize} * kGlyphPageSize> kEmptyPage{};
-      pages_.push_back(MakeTexture(glyphPages_.width(), glyphPages_.height(), GL_R8, GL_RED, kEmptyPage.data()));
+      pages_.push_back(
+          MakeTexture(glyphPages_.width(), glyphPages_.height(), GL_R8, GL_RED, kEmptyPage.data()));
       glyphTextures_.push_back(pages_.back());
     }
     placed.texture = pages_[static_cast<std::size_t>(at.page)];

@@ -61,7 +61,8 @@ TEST(Font, WebFontsDrawAsTheShippedOnes) {
     for (std::size_t a = 0; a < FontTables::kCount; ++a)
       for (std::size_t b = 0; b < FontTables::kCount; ++b)
         ASSERT_EQ(shippedTables.SlotKerning(a, b), webTables.SlotKerning(a, b))
-            << "the kerning differs at " << a + FontTables::kFirstCodepoint << " " << b + FontTables::kFirstCodepoint;
+            << "the kerning differs at " << a + FontTables::kFirstCodepoint << " "
+            << b + FontTables::kFirstCodepoint;
     EXPECT_FALSE(webTables.KerningDamaged());
     // The shipped fonts do kern (so the comparison above compares something).
     EXPECT_NE(shippedTables.Kerning('A', 'V'), 0);
