@@ -78,6 +78,18 @@ std::uint32_t Drawn(std::uint32_t cp) {
   }
   return cp;
 }
+
+// The line metrics of one size, in pixels; the measuring and the baked atlas must agree on them.
+// Returns the size's scale.
+float SetLineMetrics(const stbtt_fontinfo& info, int px, GlyphAtlas& atlas) {
+  const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(px));
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+  atlas.ascent = ascent * scale;
+  atlas.descent = descent * scale;
+  atlas.lineGap = gap * scale;
+  return scale;
+}
 }  // namespace
 
 std::unique_ptr<Font> Font::Load(const std::string& path) {
@@ -118,12 +130,7 @@ const GlyphAtlas& Font::Metrics(float requested) {
   constexpr int kCount = GlyphAtlas::kLastCodepoint - GlyphAtlas::kFirstCodepoint + 1;
   GlyphAtlas m;
   m.pixelSize = px;
-  const float scale = stbtt_ScaleForPixelHeight(&face_->info, static_cast<float>(px));
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&face_->info, &ascent, &descent, &gap);
-  m.ascent = ascent * scale;
-  m.descent = descent * scale;
-  m.lineGap = gap * scale;
+  const float scale = SetLineMetrics(face_->info, px, m);
   m.glyphs.resize(kCount);
   for (int i = 0; i < kCount; ++i) {
     const int glyph = stbtt_FindGlyphIndex(&face_->info, GlyphAtlas::kFirstCodepoint + i);
@@ -214,12 +221,7 @@ const GlyphAtlas& Font::Atlas(float requested) {
     atlas.height *= 2;
   }
 
-  const float scale = stbtt_ScaleForPixelHeight(&face_->info, static_cast<float>(px));
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&face_->info, &ascent, &descent, &gap);
-  atlas.ascent = ascent * scale;
-  atlas.descent = descent * scale;
-  atlas.lineGap = gap * scale;
+  SetLineMetrics(face_->info, px, atlas);
   atlas.glyphs.resize(kCount);
   for (int i = 0; i < kCount; ++i) {
     const stbtt_packedchar& p = packed[i];

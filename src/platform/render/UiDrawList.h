@@ -49,6 +49,16 @@ struct UiQuad {
   UiShadow shadow;
 };
 
+// A shadow as the quad of its own it is painted as, when it is not drawn with its panel.
+inline UiQuad ShadowQuad(const UiShadow& shadow) {
+  UiQuad q;
+  q.rect = shadow.rect;
+  q.cornerRadius = shadow.cornerRadius;
+  q.colourTop = shadow.colourTop;
+  q.colourBottom = shadow.colourBottom;
+  return q;
+}
+
 // `y` is the top of the first line box; `x` is the left edge, the centre or the right edge
 // depending on `align`. '\n' starts a new line.
 struct UiText {

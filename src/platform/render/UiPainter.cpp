@@ -191,14 +191,7 @@ void UiPainter::Paint(const UiDrawList& list) {
     for (const UiQuad& q : list.quads) {
       if (q.layer != layer || q.image != 0) continue;
       // A shadow is a quad of its own under its panel, as the GPU composites the two.
-      if (q.shadow.Present()) {
-        UiQuad shadow;
-        shadow.rect = q.shadow.rect;
-        shadow.cornerRadius = q.shadow.cornerRadius;
-        shadow.colourTop = q.shadow.colourTop;
-        shadow.colourBottom = q.shadow.colourBottom;
-        PaintQuad(shadow);
-      }
+      if (q.shadow.Present()) PaintQuad(ShadowQuad(q.shadow));
       PaintQuad(q);
     }
     for (const UiText& t : list.texts)

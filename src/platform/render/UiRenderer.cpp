@@ -421,11 +421,7 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
       }
       if (q.shadow.Present()) {
         // Anything but a framed panel has its shadow painted first, as a quad of its own.
-        UiQuad shadow;
-        shadow.rect = q.shadow.rect;
-        shadow.colourTop = q.shadow.colourTop;
-        shadow.colourBottom = q.shadow.colourBottom;
-        shadow.cornerRadius = q.shadow.cornerRadius;
+        const UiQuad shadow = ShadowQuad(q.shadow);
         const std::size_t first = vertices_.size();
         AppendQuad(shadow);
         Push(SquareOnWholePixels(shadow) ? kSolid : kShape, whiteTexture_, first);
