@@ -240,8 +240,8 @@ std::optional<int> ChooseDataDir(Session& s) {
 // Opens the store in the chosen data folder; a direct start plays on a scratch copy of it.
 // Throws StoreError.
 std::unique_ptr<SettingsStore> OpenSaves(const Session& s) {
-  std::unique_ptr<SettingsStore> store =
-      SettingsStore::Open(s.dataDir, [](const std::string& line) { std::cerr << "brackwold: " << line << "\n"; });
+  std::unique_ptr<SettingsStore> store = SettingsStore::Open(
+      s.dataDir, [](const std::string& line) { std::cerr << "brackwold: " << line << "\n"; });
   if (DirectStart(s.o)) store = ScratchCopy(*store);
   MarkStartupPhase("store");
   return store;
@@ -261,7 +261,8 @@ void AttachSaves(Engine& engine, const Options& o, std::unique_ptr<SettingsStore
     Notices::Show(kSaveChannel, "Your saved progress was damaged and has been set aside; starting afresh.",
                   kDamageNoticeSeconds);
   }
-  if (DirectStart(o)) Notices::Show(kSaveChannel, "Direct start: this run's progress is not saved.", kSaveNoticeSeconds);
+  if (DirectStart(o))
+    Notices::Show(kSaveChannel, "Direct start: this run's progress is not saved.", kSaveNoticeSeconds);
 }
 
 // Opens the store in the chosen data folder (unless `savesLater`: then the caller attaches it
@@ -427,8 +428,10 @@ bool AttachLateSaves(Session& s) {
   } catch (const StoreError& e) {
     std::cerr << "brackwold: " << e.what() << "\n";
     const std::string text = std::string("The saved progress could not be opened (") + e.what() + ").";
+    // clang-format off
     EM_ASM({ if (typeof BrackwoldPage !== 'undefined' && BrackwoldPage.fault) BrackwoldPage.fault('saves', UTF8ToString($0)); },
            text.c_str());
+    // clang-format on
     return false;
   }
 }
