@@ -110,6 +110,8 @@ bool ProgramCache::Load(unsigned program, std::string_view key) {
 #ifndef __EMSCRIPTEN__  // never reached there: Open makes no cache in the browser
     glProgramBinary(program, stored->format, stored->bytes.data(), static_cast<GLsizei>(stored->bytes.size()));
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
+#else
+    (void)program;
 #endif
   }
   if (!linked) {
