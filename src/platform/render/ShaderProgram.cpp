@@ -92,6 +92,10 @@ void ShaderProgram::StartBuild() {
   glAttachShader(program_, vs_);
   glAttachShader(program_, fs_);
   glLinkProgram(program_);
+  // A browser queues GL calls in its page and sends them to its GPU process only when asked to
+  // (or when an answer is wanted): without the flush the compiling would not begin until the
+  // result was checked.
+  glFlush();
   pending_ = true;
 }
 
@@ -131,6 +135,9 @@ void ShaderProgram::CompileAndLink() {
 }
 
 void ShaderProgram::Build() {
+  // Without a cache the sources and the link are handed over together and the result is asked
+  // for once: each question to a browser's GPU process waits for its answer.
+  if (!program_ && !cache_) StartBuild();
   if (pending_) {
     // The second half of StartBuild: the result is checked only now.
     pending_ = false;
