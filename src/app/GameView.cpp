@@ -32,27 +32,17 @@ GameView::GameView(Engine& engine, const render::WindowOptions& options, const r
       kFontLoad,
       [fonts = render::UiFonts::FromAssets(engine.assetsDir().string())] { return fonts.Loaded(); });
   window_ = render::Window::Open(options);
-  std::shared_ptr<render::ProgramCache> cache = render::ProgramCache::Open(programCacheDir);
-  render::UiRenderer::Programs ui = render::UiRenderer::MakePrograms(cache);
-#ifdef __EMSCRIPTEN__
-  // The browser draws its first frame on the GPU (the desktop paints it on the CPU and needs no
-  // program for it). Its GPU process compiles in a process of its own, so the programs that
-  // frame draws with are handed over now and compile while the fonts are read, the renderer is
-  // made and the first update runs; only asking for their result would wait.
-  render::UiRenderer::StartCommonPrograms(ui);
-#endif
-  MakeRenderer(fonts.get(), std::move(cache), std::move(ui));
+  MakeRenderer(fonts.get(), programCacheDir);
 }
 
 GameView::GameView(Engine& engine, std::unique_ptr<render::Window> window, const render::UiFonts& fonts,
                    const render::RenderScaleSettings& scale, const std::filesystem::path& programCacheDir)
     : engine_(engine), window_(std::move(window)), scale_(scale) {
-  MakeRenderer(fonts, render::ProgramCache::Open(programCacheDir), {});
+  MakeRenderer(fonts, programCacheDir);
 }
 
-void GameView::MakeRenderer(const render::UiFonts& fonts, std::shared_ptr<render::ProgramCache> cache,
-                            render::UiRenderer::Programs ui) {
-  renderer_ = std::make_unique<render::Renderer>(fonts, std::move(cache), std::move(ui));
+void GameView::MakeRenderer(const render::UiFonts& fonts, const std::filesystem::path& programCacheDir) {
+  renderer_ = std::make_unique<render::Renderer>(fonts, render::ProgramCache::Open(programCacheDir));
   renderer_->SetWorldScale(scale_.scale());
   scene_ = std::make_unique<render::SceneRenderer>(*renderer_);
   MarkStartupPhase("renderer");

@@ -17,19 +17,18 @@
 #include "platform/render/RenderScale.h"
 #include "platform/render/ScreenOverlays.h"
 #include "platform/render/UiLayout.h"
-#include "platform/render/UiRenderer.h"
 
 namespace bw {
 
 class Engine;
 
 namespace render {
-class ProgramCache;
 class Window;
 class Renderer;
 class SceneRenderer;
 struct WindowOptions;
 struct FrameStats;
+struct UiFonts;
 }  // namespace render
 
 class GameView {
@@ -86,8 +85,7 @@ class GameView {
   float worldScale() const { return scale_.scale(); }
 
  private:
-  void MakeRenderer(const render::UiFonts& fonts, std::shared_ptr<render::ProgramCache> cache,
-                    render::UiRenderer::Programs ui);
+  void MakeRenderer(const render::UiFonts& fonts, const std::filesystem::path& programCacheDir);
 
   Engine& engine_;
   std::unique_ptr<render::Window> window_;

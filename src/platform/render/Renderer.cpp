@@ -253,14 +253,14 @@ constexpr double kViewModelDepth = 0.02;
 
 }  // namespace
 
-Renderer::Renderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache, UiRenderer::Programs uiPrograms)
+Renderer::Renderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache)
     : world_(std::make_unique<ShaderProgram>(kWorldVertex, kWorldFragment, std::vector<std::pair<std::string, int>>{}, cache)),
       sky_(std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment, std::vector<std::pair<std::string, int>>{}, cache)),
       shadow_(std::make_unique<ShaderProgram>(kShadowVertex, kShadowFragment, std::vector<std::pair<std::string, int>>{}, cache)),
       shadowDisc_(std::make_unique<Mesh>(BuildShadowDisc())),
       stretch_(std::make_unique<ShaderProgram>(kStretchVertex, kStretchFragment,
                                                std::vector<std::pair<std::string, int>>{{"uWorld", 0}}, cache)),
-      ui_(std::make_unique<UiRenderer>(fonts, cache, std::move(uiPrograms))),
+      ui_(std::make_unique<UiRenderer>(fonts, cache)),
       skyDome_(std::make_unique<Mesh>(BuildSkyDome())),
       sunDisc_(std::make_unique<Mesh>(BuildSunDisc())) {}
 

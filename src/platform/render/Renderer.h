@@ -33,10 +33,7 @@ struct FrameStats {
 class Renderer {
  public:
   // Programs are built when first drawn with; `cache`, when given, keeps them between runs.
-  // `uiPrograms`, when given, are the UI's programs made (and perhaps started) ahead, with the
-  // same cache.
-  explicit Renderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache = nullptr,
-                    UiRenderer::Programs uiPrograms = {});
+  explicit Renderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache = nullptr);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -210,27 +210,16 @@ UiFonts UiFonts::Loaded() const {
   return out;
 }
 
-UiRenderer::Programs UiRenderer::MakePrograms(std::shared_ptr<ProgramCache> cache) {
-  static_assert(std::size(kUiFragmentBodies) == std::tuple_size_v<Programs>, "one program per batch kind");
-  Programs programs;
-  for (std::size_t mode = 0; mode < programs.size(); ++mode) {
+UiRenderer::UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache)
+    : programs_{}, glyphPages_(kGlyphPageSize, kGlyphPageSize, 1) {
+  std::tie(regular_, bold_) = LoadFonts(fonts);
+  static_assert(std::size(kUiFragmentBodies) == std::tuple_size_v<decltype(programs_)>, "one program per batch kind");
+  for (std::size_t mode = 0; mode < programs_.size(); ++mode) {
     // Built when a batch of its kind is first drawn, or by the renderer's later preparing.
-    programs[mode] = std::make_unique<ShaderProgram>(
+    programs_[mode] = std::make_unique<ShaderProgram>(
         kUiVertex, std::string(kUiFragmentHead) + kUiFragmentBodies[mode],
         std::vector<std::pair<std::string, int>>{{"uTexture", 0}}, cache);
   }
-  return programs;
-}
-
-void UiRenderer::StartCommonPrograms(Programs& programs) {
-  for (int mode : {kSolid, kText})
-    if (ShaderProgram* p = programs[static_cast<std::size_t>(mode)].get(); p && !p->built()) p->StartBuild();
-}
-
-UiRenderer::UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache, Programs programs)
-    : programs_(std::move(programs)), glyphPages_(kGlyphPageSize, kGlyphPageSize, 1) {
-  std::tie(regular_, bold_) = LoadFonts(fonts);
-  if (!programs_[0]) programs_ = MakePrograms(std::move(cache));
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);

@@ -40,21 +40,10 @@ struct UiFonts {
 
 class UiRenderer {
  public:
-  // One program per kind of batch, indexed by Mode.
-  using Programs = std::array<std::unique_ptr<ShaderProgram>, 6>;
-  // The programs, made apart from the renderer so that their build can start as soon as a GL
-  // context exists, before the fonts are read. Nothing is compiled here.
-  static Programs MakePrograms(std::shared_ptr<ProgramCache> cache = nullptr);
-  // Starts building (ShaderProgram::StartBuild) the programs nearly every screen's first frame
-  // draws with, square backdrops and text, so the driver compiles them while the game gets
-  // ready; their results are checked when first drawn with.
-  static void StartCommonPrograms(Programs& programs);
-
-  // Throws FontError when neither font can be used. `programs`, when given, are the ones
-  // MakePrograms made with the same cache (some of them perhaps already started).
-  explicit UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache = nullptr, Programs programs = {});
+  // Throws FontError when neither font can be used.
+  explicit UiRenderer(const UiFonts& fonts, std::shared_ptr<ProgramCache> cache = nullptr);
   // The programs, for building ahead of their first use.
-  const Programs& programs() const { return programs_; }
+  const std::array<std::unique_ptr<ShaderProgram>, 6>& programs() const { return programs_; }
   ~UiRenderer();
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
@@ -106,7 +95,7 @@ class UiRenderer {
   // The same font twice when one of the files was damaged.
   std::shared_ptr<Font> regular_, bold_;
   std::string lastTextFault_;
-  Programs programs_;
+  std::array<std::unique_ptr<ShaderProgram>, 6> programs_;
   unsigned vao_ = 0, vbo_ = 0, whiteTexture_ = 0;
   std::size_t vboCapacity_ = 0;
   std::vector<unsigned> images_;

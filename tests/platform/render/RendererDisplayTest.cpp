@@ -352,41 +352,6 @@ TEST(RendererDisplayTest, SquareQuadsOnWholePixelsMatchTheShapeProgram) {
   EXPECT_GT(solid.At(40, 40)[0], solid.At(5, 5)[0]) << "the translucent quad really drew";
 }
 
-// The UI's programs made and started before the renderer (as the browser does as soon as it has
-// a context) draw the splash exactly as programs built at their first use do, and the started
-// ones are finished by that first draw.
-TEST(RendererDisplayTest, UiProgramsStartedAheadDrawTheSplashTheSame) {
-  std::string whyNot;
-  const std::unique_ptr<Window> window = testing::OpenTestWindow(640, 360, whyNot);
-  if (!window) GTEST_SKIP() << whyNot;
-  const glm::ivec2 size = window->DrawableSize();
-  auto draw = [&](bool startedAhead) {
-    UiRenderer::Programs programs = UiRenderer::MakePrograms();
-    if (startedAhead) UiRenderer::StartCommonPrograms(programs);
-    int started = 0;
-    for (const auto& p : programs) started += p->building() ? 1 : 0;
-    EXPECT_EQ(started, startedAhead ? 2 : 0);
-    Renderer renderer(UiFonts::FromAssets(testing::AssetsDir()), nullptr, std::move(programs));
-    RenderFrame frame;
-    frame.camera.viewport = {0, 0, size.x, size.y};
-    frame.ui = testing::SplashDrawList(testing::AssetsDir(), size.x, size.y,
-                                       [&](std::string_view text, float sz, bool bold) {
-                                         return renderer.Ui().MeasureText(text, sz, bold);
-                                       });
-    renderer.Draw(frame);
-    for (const auto& p : renderer.Ui().programs()) EXPECT_FALSE(p->building()) << "a started build was left open";
-    return renderer.ReadPixels();
-  };
-  const RgbaImage ahead = draw(true), atFirstUse = draw(false);
-  EXPECT_EQ(ahead.pixels, atFirstUse.pixels);
-  // Not a flat picture: the splash's text drew.
-  bool varied = false;
-  for (std::size_t i = 4; i + 4 <= ahead.pixels.size() && !varied; i += 4)
-    varied = !std::equal(ahead.pixels.begin() + static_cast<std::ptrdiff_t>(i),
-                         ahead.pixels.begin() + static_cast<std::ptrdiff_t>(i + 4), ahead.pixels.begin());
-  EXPECT_TRUE(varied);
-}
-
 // An opaque quad over the whole screen (the splash's backdrop) hides everything before the UI,
 // so the world is not drawn at all; a quad that lets anything through keeps it.
 TEST(RendererDisplayTest, AnOpaqueFullScreenQuadLeavesTheWorldOut) {
