@@ -92,24 +92,27 @@ void ShaderProgram::StartBuild() {
   glAttachShader(program_, vs_);
   glAttachShader(program_, fs_);
   glLinkProgram(program_);
-  // A browser queues GL calls in its page and sends them to its GPU process only when asked to
-  // (or when an answer is wanted): without the flush the compiling would not begin until the
-  // result was checked.
-  glFlush();
   pending_ = true;
 }
 
 void ShaderProgram::FinishLink() {
   const GLuint vs = std::exchange(vs_, 0), fs = std::exchange(fs_, 0);
-  // Compile errors first: their logs say more than the failed link's.
-  std::string failure = CompileLog(vs);
-  if (failure.empty()) failure = CompileLog(fs);
+  // A program links only when both its shaders compiled, so a linked one is the one question
+  // asked (each waits on a browser's GPU process). Otherwise compile errors come first: their
+  // logs say more than the failed link's.
+  GLint linked = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+  std::string failure;
+  if (!linked) {
+    failure = CompileLog(vs);
+    if (failure.empty()) failure = CompileLog(fs);
+  }
   glDetachShader(program_, vs);
   glDetachShader(program_, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   if (!failure.empty()) throw std::runtime_error("Shader compile failed: " + failure);
-  ThrowUnlessLinked(program_);
+  if (!linked) ThrowUnlessLinked(program_);
 }
 
 void ShaderProgram::CompileAndLink() {
