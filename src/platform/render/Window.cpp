@@ -23,6 +23,8 @@
 // the size are only noted (and read back as noted), and afterwards the last size asked for is
 // applied where it differs from the canvas's own. The page styles the canvas to fill the screen,
 // so SDL's probe finds the same style size either way.
+// The bodies are JavaScript, which the C++ formatter would mangle.
+// clang-format off
 EM_JS(void, bw_hold_canvas_size, (), {
   var canvas = Module['canvas'];
   if (!canvas || canvas.bwHeldSize) return;
@@ -47,6 +49,7 @@ EM_JS(void, bw_release_canvas_size, (), {
   if (canvas.width != held.width) canvas.width = held.width;
   if (canvas.height != held.height) canvas.height = held.height;
 });
+// clang-format on
 #endif
 
 namespace bw::render {
@@ -83,7 +86,6 @@ bool StartVideo(std::string* error) {
   }
   return true;
 }
-
 
 }  // namespace
 
