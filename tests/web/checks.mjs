@@ -58,8 +58,13 @@ async function tap(page, [x, y]) {
   }
 }
 
+// The size of the picture the game draws into: its WebGL drawing buffer, which the canvas's
+// width and height set (read through the context, so nothing on the page can stand in for it).
 async function canvasSize(page) {
-  return page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  return page.evaluate(() => {
+    const gl = document.getElementById('canvas').getContext('webgl2');
+    return [gl.drawingBufferWidth, gl.drawingBufferHeight];
+  });
 }
 
 const checks = {
@@ -89,7 +94,10 @@ const checks = {
     await waitShown(page, 'GunPanel', 20);
     await page.setViewport({ width: 1100, height: 620, deviceScaleFactor: 2, hasTouch: true });
     await waitInPage(page, 'the canvas to follow the resize to 2200x1240', 10,
-      () => document.getElementById('canvas').width === 2200 && document.getElementById('canvas').height === 1240);
+      () => {
+        const gl = document.getElementById('canvas').getContext('webgl2');
+        return gl.drawingBufferWidth === 2200 && gl.drawingBufferHeight === 1240;
+      });
     [w, h] = await canvasSize(page);
     return 'canvas ' + w + 'x' + h + ' after resize; tap opened GunPanel';
   },

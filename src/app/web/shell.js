@@ -433,9 +433,18 @@
   // The game's own WebGL2 context, made on its canvas with the attributes the game asks for
   // (no alpha, a depth buffer, no stencil, no multisampling), so the check that the browser has
   // WebGL2 also does the context's creation while the game's files download; the game's
-  // request later gets this same context back. Null without WebGL2.
+  // request later gets this same context back. The canvas is first given the size the game's
+  // window will ask for (its styled size in device pixels, as SDL reckons it), so its drawing
+  // buffer is made once, at that size, now rather than again inside the game's start-up
+  // (src/platform/render/Window.cpp keeps SDL's own sets from remaking it). Null without WebGL2.
   function makeGameContext() {
     try {
+      const box = canvas.getBoundingClientRect();
+      const ratio = window.devicePixelRatio || 1;
+      if (box.width > 0 && box.height > 0) {
+        canvas.width = Math.trunc(box.width * ratio);
+        canvas.height = Math.trunc(box.height * ratio);
+      }
       return canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false });
     } catch (e) {
       return null;

@@ -97,15 +97,22 @@ void ShaderProgram::StartBuild() {
 
 void ShaderProgram::FinishLink() {
   const GLuint vs = std::exchange(vs_, 0), fs = std::exchange(fs_, 0);
-  // Compile errors first: their logs say more than the failed link's.
-  std::string failure = CompileLog(vs);
-  if (failure.empty()) failure = CompileLog(fs);
+  // A program links only when both its shaders compiled, so a linked one is the one question
+  // asked (each waits on a browser's GPU process). Otherwise compile errors come first: their
+  // logs say more than the failed link's.
+  GLint linked = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+  std::string failure;
+  if (!linked) {
+    failure = CompileLog(vs);
+    if (failure.empty()) failure = CompileLog(fs);
+  }
   glDetachShader(program_, vs);
   glDetachShader(program_, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   if (!failure.empty()) throw std::runtime_error("Shader compile failed: " + failure);
-  ThrowUnlessLinked(program_);
+  if (!linked) ThrowUnlessLinked(program_);
 }
 
 void ShaderProgram::CompileAndLink() {
@@ -131,6 +138,9 @@ void ShaderProgram::CompileAndLink() {
 }
 
 void ShaderProgram::Build() {
+  // Without a cache the sources and the link are handed over together and the result is asked
+  // for once: each question to a browser's GPU process waits for its answer.
+  if (!program_ && !cache_) StartBuild();
   if (pending_) {
     // The second half of StartBuild: the result is checked only now.
     pending_ = false;

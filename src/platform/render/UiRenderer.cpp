@@ -296,11 +296,17 @@ const UiRenderer::PlacedAtlas& UiRenderer::AtlasTexture(bool bold, const GlyphAt
   } else {
     const PagePlace at = glyphPages_.Place(atlas.width, rows);
     if (at.page == static_cast<int>(pages_.size())) {
-      // A new page starts empty, so the gaps between atlases read as no coverage. The zeros
-      // are static (free at start-up): the browser build fills a fresh vector a byte a step.
+      // A new page starts empty, so the gaps between atlases read as no coverage.
+#ifdef __EMSCRIPTEN__
+      // WebGL clears a texture made without pixels itself, so the page need not send 1 MB of
+      // zeros through to its GPU process.
+      const std::uint8_t* empty = nullptr;
+#else
+      // The zeros are static (free at start-up).
       static const std::array<std::uint8_t, std::size_t{kGlyphPageSize} * kGlyphPageSize> kEmptyPage{};
-      pages_.push_back(
-          MakeTexture(glyphPages_.width(), glyphPages_.height(), GL_R8, GL_RED, kEmptyPage.data()));
+      const std::uint8_t* empty = kEmptyPage.data();
+#endif
+      pages_.push_back(MakeTexture(glyphPages_.width(), glyphPages_.height(), GL_R8, GL_RED, empty));
       glyphTextures_.push_back(pages_.back());
     }
     placed.texture = pages_[static_cast<std::size_t>(at.page)];

@@ -15,6 +15,43 @@
 #include <emscripten.h>
 #endif
 
+#ifdef __EMSCRIPTEN__
+// SDL sizes the canvas twice while it makes the window: to 1x1, to learn whether the page's
+// style sizes it, and then to that size at the device pixel ratio. Each set of a canvas's width
+// or height reallocates its WebGL drawing buffer (10 to 20 ms in all at start-up), and the page
+// has already made the context at the size SDL ends on. So while SDL makes the window, sets of
+// the size are only noted (and read back as noted), and afterwards the last size asked for is
+// applied where it differs from the canvas's own. The page styles the canvas to fill the screen,
+// so SDL's probe finds the same style size either way.
+// The bodies are JavaScript, which the C++ formatter would mangle.
+// clang-format off
+EM_JS(void, bw_hold_canvas_size, (), {
+  var canvas = Module['canvas'];
+  if (!canvas || canvas.bwHeldSize) return;
+  var held = {width: canvas.width, height: canvas.height};
+  canvas.bwHeldSize = held;
+  ['width', 'height'].forEach(function(key) {
+    Object.defineProperty(canvas, key, {
+      configurable: true,
+      get: function() { return held[key]; },
+      set: function(value) { held[key] = value; }
+    });
+  });
+});
+
+EM_JS(void, bw_release_canvas_size, (), {
+  var canvas = Module['canvas'];
+  var held = canvas && canvas.bwHeldSize;
+  if (!held) return;
+  delete canvas.width;
+  delete canvas.height;
+  delete canvas.bwHeldSize;
+  if (canvas.width != held.width) canvas.width = held.width;
+  if (canvas.height != held.height) canvas.height = held.height;
+});
+// clang-format on
+#endif
+
 namespace bw::render {
 namespace {
 
@@ -98,9 +135,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 #endif
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+#ifdef __EMSCRIPTEN__
+  bw_hold_canvas_size();
+#endif
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, options.width, options.height,
                                         flags);
+#ifdef __EMSCRIPTEN__
+  bw_release_canvas_size();
+#endif
   if (!window) {
     const std::string why = SDL_GetError();
     StopVideo();

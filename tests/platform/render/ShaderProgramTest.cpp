@@ -57,17 +57,20 @@ TEST(ShaderProgram, ABuildStartedInOneCallIsCheckedAndUsableAfterTheNext) {
       {"in vec3 aPos;\nout vec3 vPass;\nvoid main() { vPass = aPos; gl_Position = vec4(aPos, 1.0); }\n",
        "in vec4 vPass;\nout vec4 colour;\nvoid main() { colour = vPass; }\n", "Shader link failed"},
   };
+  // Each both started ahead and built in one go, which hands everything over at once too.
   for (const Case& c : cases) {
-    ShaderProgram bad(c.vertex, c.fragment);
-    bad.StartBuild();
-    try {
-      bad.Build();
-      ADD_FAILURE() << "built a broken program: " << c.expected;
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    for (const bool startedAhead : {true, false}) {
+      ShaderProgram bad(c.vertex, c.fragment);
+      if (startedAhead) bad.StartBuild();
+      try {
+        bad.Build();
+        ADD_FAILURE() << "built a broken program: " << c.expected << (startedAhead ? " (started ahead)" : "");
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(bad.built());
+      EXPECT_FALSE(bad.building());
     }
-    EXPECT_FALSE(bad.built());
-    EXPECT_FALSE(bad.building());
   }
 }
 
