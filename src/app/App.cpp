@@ -182,6 +182,9 @@ struct Session {
   bool windowed = false;
   std::unique_ptr<TempDir> temp;
   fs::path dataDir;
+  // The browser opens the saves after the first frame (the splash shows none of them), so the
+  // splash is on screen sooner; the store is attached before the second frame runs.
+  bool savesAfterFirstFrame = false;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<Sdks> sdks;
   std::unique_ptr<WindowedApp> window;
@@ -234,26 +237,54 @@ std::optional<int> ChooseDataDir(Session& s) {
   return std::nullopt;
 }
 
-// Opens the store in the chosen data folder, the engine and the SDK stand-ins. Returns the exit
+// Opens the store in the chosen data folder; a direct start plays on a scratch copy of it.
+// Throws StoreError.
+std::unique_ptr<SettingsStore> OpenSaves(const Session& s) {
+  std::unique_ptr<SettingsStore> store = SettingsStore::Open(
+      s.dataDir, [](const std::string& line) { std::cerr << "brackwold: " << line << "\n"; });
+  if (DirectStart(s.o)) store = ScratchCopy(*store);
+  MarkStartupPhase("store");
+  return store;
+}
+
+// Gives the engine its store, and tells the player what opening it found.
+void AttachSaves(Engine& engine, const Options& o, std::unique_ptr<SettingsStore> store) {
+  const bool damagedSaveSetAside = !store->movedAside().empty();
+  engine.AttachStore(std::move(store));
+  // A write that did not reach the disk is never passed off as saved: the player is told why,
+  // and the screen keeps the saved values (the callers update it only after a commit).
+  engine.store().SetWriteFailureHandler([&engine](const StoreWriteError& e) {
+    engine.log().Write(e.what());
+    Notices::Show(kSaveChannel, "Progress could not be saved: " + e.reason(), kSaveNoticeSeconds);
+  });
+  if (damagedSaveSetAside) {
+    Notices::Show(kSaveChannel, "Your saved progress was damaged and has been set aside; starting afresh.",
+                  kDamageNoticeSeconds);
+  }
+  if (DirectStart(o))
+    Notices::Show(kSaveChannel, "Direct start: this run's progress is not saved.", kSaveNoticeSeconds);
+}
+
+// Opens the store in the chosen data folder (unless `savesLater`: then the caller attaches it
+// with AttachSaves before the game reads it), the engine and the SDK stand-ins. Returns the exit
 // code when one of them cannot start. Touches neither the window nor GL, so it may run on a
 // worker thread while the window opens.
-std::optional<int> SetUpGame(Session& s) {
+std::optional<int> SetUpGame(Session& s, bool savesLater = false) {
   const Options& o = s.o;
   const bool scripted = s.scripted;
   std::unique_ptr<SettingsStore> store;
-  try {
-    store = SettingsStore::Open(s.dataDir, [](const std::string& line) { std::cerr << "brackwold: " << line << "\n"; });
-    if (DirectStart(o)) store = ScratchCopy(*store);
-  } catch (const StoreError& e) {
-    std::cerr << "brackwold: " << e.what() << "\n";
-    return 1;
+  if (!savesLater) {
+    try {
+      store = OpenSaves(s);
+    } catch (const StoreError& e) {
+      std::cerr << "brackwold: " << e.what() << "\n";
+      return 1;
+    }
   }
-  MarkStartupPhase("store");
-  const bool damagedSaveSetAside = !store->movedAside().empty();
 
   EngineConfig cfg;
   cfg.assetsDir = s.assets;
-  cfg.store = std::move(store);
+  cfg.storeAttachedLater = true;
   if (scripted) cfg.hooks = std::make_unique<RecordingHooks>();
 #ifdef __EMSCRIPTEN__
   else cfg.hooks = std::make_unique<WebHooks>();
@@ -275,22 +306,12 @@ std::optional<int> SetUpGame(Session& s) {
     std::cerr << "brackwold: cannot load the scene " << scene << ": " << reason << "\n";
     ShowLoadError(engine, scene, reason);
   });
-  // A write that did not reach the disk is never passed off as saved: the player is told why,
-  // and the screen keeps the saved values (the callers update it only after a commit).
-  engine.store().SetWriteFailureHandler([&engine](const StoreWriteError& e) {
-    engine.log().Write(e.what());
-    Notices::Show(kSaveChannel, "Progress could not be saved: " + e.reason(), kSaveNoticeSeconds);
-  });
+  if (store) AttachSaves(engine, o, std::move(store));
   // The browser build copies the saves out to IndexedDB after the frame; that copy can fail
   // too (a full quota, site data cleared), and the player hears of it the same way.
   web::OnFlushFailed([](const std::string& reason) {
     Notices::Show(kSaveChannel, "Progress could not be saved: " + reason, kSaveNoticeSeconds);
   });
-  if (damagedSaveSetAside) {
-    Notices::Show(kSaveChannel, "Your saved progress was damaged and has been set aside; starting afresh.",
-                  kDamageNoticeSeconds);
-  }
-  if (DirectStart(o)) Notices::Show(kSaveChannel, "Direct start: this run's progress is not saved.", kSaveNoticeSeconds);
   try {
     s.sdks = std::make_unique<Sdks>(engine, o, s.dataDir, scripted);
   } catch (const std::exception& e) {
@@ -306,14 +327,14 @@ std::optional<int> SetUpGame(Session& s) {
 // set-up is told first and closes the window again, as if it had never opened.
 std::optional<int> Open(Session& s) {
   if (auto code = ChooseDataDir(s)) return code;
-  if (!s.windowed) return SetUpGame(s);
+  if (!s.windowed) return SetUpGame(s, s.savesAfterFirstFrame);
   const Options& o = s.o;
   const bool scripted = s.scripted;
   std::optional<int> failed;
   std::exception_ptr fault;  // anything else the set-up throws leaves RunApp as before
   const auto setUp = [&s, &failed, &fault]() -> Engine* {
     try {
-      failed = SetUpGame(s);
+      failed = SetUpGame(s, s.savesAfterFirstFrame);
     } catch (...) {
       fault = std::current_exception();
     }
@@ -398,11 +419,40 @@ std::optional<int> Start(Session& s) {
 // The saved folder of the browser build, kept in the page's IndexedDB.
 constexpr const char* kWebDataDir = "/saves";
 
+// Opens the saves the splash started without. False when they cannot be opened: the page then
+// says why, and the game stops before anything was read or written.
+bool AttachLateSaves(Session& s) {
+  try {
+    AttachSaves(*s.engine, s.o, OpenSaves(s));
+    return true;
+  } catch (const StoreError& e) {
+    std::cerr << "brackwold: " << e.what() << "\n";
+    const std::string text = std::string("The saved progress could not be opened (") + e.what() + ").";
+    // clang-format off
+    EM_ASM({ if (typeof BrackwoldPage !== 'undefined' && BrackwoldPage.fault) BrackwoldPage.fault('saves', UTF8ToString($0)); },
+           text.c_str());
+    // clang-format on
+    return false;
+  }
+}
+
+// Ends the browser's loop and frees the session, closing the store before its last copy goes
+// out.
+void StopInBrowser(Session* s) {
+  emscripten_cancel_main_loop();
+  std::unique_ptr<Session>(s).reset();
+  web::Flush();
+}
+
 // One animation frame. The browser calls it until the player quits; then the loop is
 // cancelled, what changed is saved, and the session is freed.
 void WebFrame(void* arg) {
   auto* s = static_cast<Session*>(arg);
   static bool first = true;
+  if (!first && !s->engine->hasStore() && !AttachLateSaves(*s)) {
+    StopInBrowser(s);
+    return;
+  }
   bool more = true;
   if (s->window) {
     more = s->window->Step();
@@ -417,9 +467,7 @@ void WebFrame(void* arg) {
     EM_ASM({ if (typeof BrackwoldPage !== 'undefined' && BrackwoldPage.firstFrame) BrackwoldPage.firstFrame(); });
   }
   if (!more) {
-    emscripten_cancel_main_loop();
-    std::unique_ptr<Session>(s).reset();  // closes the store before its last copy goes out
-    web::Flush();
+    StopInBrowser(s);
     EM_ASM({ if (typeof BrackwoldPage !== 'undefined' && BrackwoldPage.quit) BrackwoldPage.quit(); });
   }
 }
@@ -432,6 +480,8 @@ void StartInBrowser(std::unique_ptr<Session> s, web::StorageState state) {
     // The browser's storage cannot be used: play on a folder that is never copied out.
     s->dataDir = "/unsaved";
   }
+  // Only the splash may start without its saves: a direct start writes the level at once.
+  s->savesAfterFirstFrame = s->o.scene.empty() && !DirectStart(s->o);
   if (Open(*s) || Start(*s)) return;  // the reasons went to the console
   emscripten_set_main_loop_arg(WebFrame, s.release(), 0, false);
 }

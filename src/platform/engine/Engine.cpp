@@ -40,6 +40,14 @@ void ThrowIndexOutOfRange(long long index, size_t size) {
 }
 }  // namespace detail
 
+void Engine::ThrowNoStore() { throw EngineError("the saves are not open yet"); }
+
+void Engine::AttachStore(std::unique_ptr<SettingsStore> store) {
+  if (!store) throw EngineError("no store to attach");
+  if (store_) throw EngineError("the engine already has its store");
+  store_ = std::move(store);
+}
+
 Engine::Engine(EngineConfig config)
     : store_(std::move(config.store)),
       hooks_(std::move(config.hooks)),
@@ -50,7 +58,7 @@ Engine::Engine(EngineConfig config)
       components_(identity_) {
   if (current_engine_) throw EngineError("only one engine may run at a time");
   current_engine_ = this;
-  if (!store_) store_ = SettingsStore::OpenInMemory();
+  if (!store_ && !config.storeAttachedLater) store_ = SettingsStore::OpenInMemory();
   if (!hooks_) hooks_ = std::make_unique<RecordingHooks>();
   hooks_->onQuit = [this] { quit_ = true; };
   current_ = std::make_unique<Scene>("");

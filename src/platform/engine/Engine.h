@@ -72,6 +72,9 @@ enum class SystemPhase { Input, Physics, LateUpdate, Render };
 struct EngineConfig {
   std::filesystem::path assetsDir = "assets";
   std::unique_ptr<SettingsStore> store;        // in-memory when not given
+  // No store yet: the caller attaches the real one with AttachStore before anything reads it.
+  // The browser opens its saves after the first frame, which shows none of them.
+  bool storeAttachedLater = false;
   std::unique_ptr<PlatformHooks> hooks;        // RecordingHooks when not given
   // How much of a scene an asynchronous load builds per frame: a frame's worth of work for the
   // gameplay scene on weak hardware, so its progress still grows over a few frames.
@@ -91,7 +94,15 @@ class Engine {
   // ---- Services ----
   Time& time() { return time_; }
   DebugLog& log() { return log_; }
-  SettingsStore& store() { return *store_; }
+  // Throws EngineError while a store that is attached later has not come yet.
+  SettingsStore& store() {
+    if (!store_) ThrowNoStore();
+    return *store_;
+  }
+  bool hasStore() const { return store_ != nullptr; }
+  // Hands the engine its store when it was made with `storeAttachedLater`. Throws EngineError
+  // when it already has one (a second store would split the saves) or `store` is null.
+  void AttachStore(std::unique_ptr<SettingsStore> store);
   PlatformHooks& hooks() { return *hooks_; }
   MainThreadQueue& mainThread() { return mainThread_; }
   const std::filesystem::path& assetsDir() const { return assetsDir_; }
@@ -210,6 +221,7 @@ class Engine {
   std::unordered_map<std::type_index, CreatedIndex> createdIndex_;
 
   static Engine* current_engine_;
+  [[noreturn]] static void ThrowNoStore();
 
   Time time_;
   DebugLog log_;

@@ -351,6 +351,29 @@ TEST_F(EngineTest, OneEngineAtATimeAndPlatformQuitEndsTheLoop) {
   EXPECT_THROW(Engine::Current(), EngineError);
 }
 
+TEST_F(EngineTest, AStoreAttachedLaterIsRefusedUntilItComesAndThenKept) {
+  engine_.reset();
+  EngineConfig cfg;
+  cfg.storeAttachedLater = true;
+  engine_ = std::make_unique<Engine>(std::move(cfg));
+  engine_->log().SetSink([](std::string_view) {});
+  EXPECT_FALSE(engine_->hasStore());
+  EXPECT_THROW(engine_->store(), EngineError);
+  EXPECT_THROW(Settings(), EngineError);
+  Frames(2);  // frames run without a store
+  EXPECT_THROW(engine_->AttachStore(nullptr), EngineError);
+
+  auto store = SettingsStore::OpenInMemory();
+  store->SetInt("coins", 7);
+  SettingsStore* attached = store.get();
+  engine_->AttachStore(std::move(store));
+  ASSERT_TRUE(engine_->hasStore());
+  EXPECT_EQ(&Settings(), attached);
+  // A second store would split the saves: refused, and the first one stays.
+  EXPECT_THROW(engine_->AttachStore(SettingsStore::OpenInMemory()), EngineError);
+  EXPECT_EQ(engine_->store().GetInt("coins"), 7);
+}
+
 TEST_F(EngineTest, AnUnfinishedLoadOutlivingItsEngineLeavesTheNextEngineAlone) {
   Assets().Scene("Held", RowScene(20));
   auto load = engine_->LoadSceneAsync("Held");
