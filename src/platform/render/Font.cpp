@@ -218,7 +218,7 @@ GlyphAtlas& Font::PackedAtlas(int px) {
     if (atlas.height >= 4096) throw std::runtime_error("Font: glyphs do not fit in an atlas");
     atlas.height *= 2;
   }
-  atlas.coverage.resize(static_cast<std::size_t>(atlas.width) * atlas.height);
+  atlas.coverage = CoverageBitmap(static_cast<std::size_t>(atlas.width) * atlas.height);
   FillBytes(atlas.coverage.data(), 0, atlas.coverage.size());
 
   // Each glyph's place and metrics as stb's packer records them when it rasterises (one pixel

@@ -8,6 +8,8 @@
 // crashing the game.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,24 +32,28 @@ struct GlyphInfo {
   float advance = 0.0f;
 };
 
-// Storage whose resize leaves the new bytes unset, for a bitmap its owner clears itself: a
-// value-initialised vector is cleared by the C library's memset, which the browser build's
-// size-optimised library runs a byte at a time (Font clears its atlases eight bytes a step).
-template <class T>
-struct UnsetOnResize : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = UnsetOnResize<U>;
-  };
-  UnsetOnResize() = default;
-  template <class U>
-  UnsetOnResize(const UnsetOnResize<U>&) noexcept {}
-  // Default-initialises (for bytes: leaves them unset); any other construction as usual.
-  template <class U, class... Args>
-  void construct(U* at, Args&&... args) {
-    if constexpr (sizeof...(Args) == 0) ::new (static_cast<void*>(at)) U;
-    else ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+// A byte bitmap whose memory is left unset when made, for an owner that clears it itself: a
+// vector's resize sets or constructs each byte in a loop, which the browser build's
+// size-optimised code runs a byte at a time (Font clears its atlases eight bytes a step).
+class CoverageBitmap {
+ public:
+  CoverageBitmap() = default;
+  explicit CoverageBitmap(std::size_t size) : bytes_(new std::uint8_t[size]), size_(size) {}
+  std::uint8_t* data() { return bytes_.get(); }
+  const std::uint8_t* data() const { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const std::uint8_t* begin() const { return data(); }
+  const std::uint8_t* end() const { return data() + size_; }
+  std::uint8_t& operator[](std::size_t i) { return bytes_[i]; }
+  std::uint8_t operator[](std::size_t i) const { return bytes_[i]; }
+  friend bool operator==(const CoverageBitmap& a, const CoverageBitmap& b) {
+    return a.size_ == b.size_ && std::equal(a.begin(), a.end(), b.begin());
   }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t size_ = 0;
 };
 
 // Where one glyph lies in its atlas's bitmap, in pixels, and whether it has been rasterised.
@@ -64,7 +70,7 @@ struct GlyphSlot {
 struct GlyphAtlas {
   int pixelSize = 0;
   int width = 0, height = 0;
-  std::vector<std::uint8_t, UnsetOnResize<std::uint8_t>> coverage;  // width * height, cleared
+  CoverageBitmap coverage;  // width * height, cleared
   float ascent = 0.0f, descent = 0.0f, lineGap = 0.0f;  // in pixels, descent negative
   std::vector<GlyphInfo> glyphs;  // index = codepoint - kFirstCodepoint
   std::vector<GlyphSlot> slots;   // as glyphs; none in an atlas of metrics alone (Font::Metrics)
