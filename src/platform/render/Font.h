@@ -70,7 +70,7 @@ struct GlyphSlot {
 struct GlyphAtlas {
   int pixelSize = 0;
   int width = 0, height = 0;
-  CoverageBitmap coverage;  // width * height, cleared
+  CoverageBitmap coverage;                              // width * height, cleared
   float ascent = 0.0f, descent = 0.0f, lineGap = 0.0f;  // in pixels, descent negative
   std::vector<GlyphInfo> glyphs;  // index = codepoint - kFirstCodepoint
   std::vector<GlyphSlot> slots;   // as glyphs; none in an atlas of metrics alone (Font::Metrics)
