@@ -25,8 +25,14 @@ if [ ! -f "$base/brackwold.wasm" ] || [ bench/web_baseline.c -nt "$base/brackwol
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 "@$base/link.rsp" \
     --preload-file "$base/pack.txt@/pack.txt" -o "$base/brackwold.js"
 fi
-# The same page around both programs, so both are timed the same way.
-cp src/app/web/index.html src/app/web/shell.js src/app/web/shell.css "$base/"
+# The same page around both programs, so both are timed the same way, except for one step: the
+# page sizes the canvas before it makes the context, which pays only for a program that keeps
+# SDL from resizing it again (the game's Window::Open). The trivial program does not, so that
+# step would remake its drawing buffer twice more and flatter the game; its page leaves it out.
+cp src/app/web/index.html src/app/web/shell.css "$base/"
+sed '/size-early: begin/,/size-early: end/d' src/app/web/shell.js > "$base/shell.js"
+cmp -s src/app/web/shell.js "$base/shell.js" &&
+  { echo "bench/web.sh: the page's size-early step was not found; the baseline would be flattered" >&2; exit 1; }
 
 raw=$(stat -c %s "$web/brackwold.wasm")
 gz=$(gzip -9 -c "$web/brackwold.wasm" | wc -c)

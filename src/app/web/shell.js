@@ -439,12 +439,14 @@
   // (src/platform/render/Window.cpp keeps SDL's own sets from remaking it). Null without WebGL2.
   function makeGameContext() {
     try {
+      // size-early: begin (bench/web.sh leaves this step out of the trivial page it times)
       const box = canvas.getBoundingClientRect();
       const ratio = window.devicePixelRatio || 1;
       if (box.width > 0 && box.height > 0) {
         canvas.width = Math.trunc(box.width * ratio);
         canvas.height = Math.trunc(box.height * ratio);
       }
+      // size-early: end
       return canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false });
     } catch (e) {
       return null;

@@ -1,7 +1,8 @@
-// Distance bands of instanced batches.
+// Distance bands of instanced batches, and particles in view.
 #include "platform/render/DrawRange.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace bw::render {
 
@@ -35,6 +36,20 @@ std::vector<ScatterBand> ScatterBands(const ScatterRecipe& recipe) {
   if (!hasFar) return {ScatterBand{false, recipe.nearChunk, {0, recipe.nearUntil, 0.0f, false}}};
   return {ScatterBand{false, recipe.nearChunk, {0, recipe.nearUntil, 0.0f, true}},
           ScatterBand{true, recipe.farChunk, {0, 0.0f, recipe.nearUntil, true}}};
+}
+
+void CopiesInView(const Aabb& meshBounds, std::span<const Instance> copies, const Frustum& view,
+                  std::vector<Instance>& out) {
+  out.clear();
+  const glm::vec3 centre = (meshBounds.min + meshBounds.max) * 0.5f;
+  const float radius = glm::length(meshBounds.max - meshBounds.min) * 0.5f;
+  for (const Instance& c : copies) {
+    // The longest of the turned axes bounds how far the copy stretches the sphere.
+    const float scale = std::sqrt(std::max({glm::dot(glm::vec3(c.model[0]), glm::vec3(c.model[0])),
+                                            glm::dot(glm::vec3(c.model[1]), glm::vec3(c.model[1])),
+                                            glm::dot(glm::vec3(c.model[2]), glm::vec3(c.model[2]))}));
+    if (view.Intersects(glm::vec3(c.model * glm::vec4(centre, 1.0f)), radius * scale)) out.push_back(c);
+  }
 }
 
 }  // namespace bw::render

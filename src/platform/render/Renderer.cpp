@@ -705,31 +705,33 @@ void Renderer::Draw(const RenderFrame& frame) {
   if (particles_.size() < frame.particles.size()) particles_.resize(frame.particles.size());
   for (std::size_t i = 0; i < frame.particles.size(); ++i) {
     const ParticleBatch& p = frame.particles[i];
-    if (p.instances.empty()) continue;
     const Mesh& mesh = MeshAt(p.mesh);
+    CopiesInView(mesh.Bounds(), p.instances, frustum, particleScratch_);
+    const std::vector<Instance>& inView = particleScratch_;
+    if (inView.empty()) continue;
     ParticleSlot& slot = particles_[i];
     // A slot's buffer is made for one mesh; it is made again when the slot's mesh changes.
     const bool sameMesh = slot.mesh == p.mesh;
     if (const MeshData* bake = bakeable_[p.mesh - 1].get()) {
       slot.instanced.reset();
       // Same mesh, same count: the copies' indices are the ones already uploaded.
-      const bool sameIndices = sameMesh && slot.baked && slot.count == p.instances.size();
-      if (sameIndices) BakeInstanceVertices(*bake, p.instances, bakeScratch_);
-      else BakeInstances(*bake, p.instances, bakeScratch_);
+      const bool sameIndices = sameMesh && slot.baked && slot.count == inView.size();
+      if (sameIndices) BakeInstanceVertices(*bake, inView, bakeScratch_);
+      else BakeInstances(*bake, inView, bakeScratch_);
       if (!slot.baked) slot.baked = std::make_unique<BakedBuffer>(bakeScratch_, true);
       else slot.baked->Update(bakeScratch_, !sameIndices);
       slot.baked->Draw();
     } else {
       slot.baked.reset();
-      if (!sameMesh || !slot.instanced) slot.instanced = std::make_unique<InstanceBuffer>(mesh, p.instances);
-      else slot.instanced->Update(p.instances);
+      if (!sameMesh || !slot.instanced) slot.instanced = std::make_unique<InstanceBuffer>(mesh, inView);
+      else slot.instanced->Update(inView);
       slot.instanced->Draw();
     }
     slot.mesh = p.mesh;
-    slot.count = p.instances.size();
+    slot.count = inView.size();
     ++stats_.drawCalls;
-    stats_.instancesDrawn += p.instances.size();
-    stats_.triangles += static_cast<long long>(mesh.IndexCount() / 3) * p.instances.size();
+    stats_.instancesDrawn += inView.size();
+    stats_.triangles += static_cast<long long>(mesh.IndexCount() / 3) * inView.size();
   }
   if (!frame.transparentDraws.empty()) {
     glEnable(GL_BLEND);

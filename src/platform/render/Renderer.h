@@ -148,6 +148,7 @@ class Renderer {
   FrameStats stats_;
   std::vector<std::size_t> order_;
   std::vector<Instance> scratch_;
+  std::vector<Instance> particleScratch_;  // a particle batch's copies in view
   // One opaque call: a group of single draws of one mesh (order_[begin, end)) or a chunk.
   struct WorkItem {
     float distance;

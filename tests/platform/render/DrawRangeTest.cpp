@@ -1,7 +1,8 @@
 // Distance bands of instanced batches: which chunks a batch draws and which copies show, and
 // that a forest's near and far shapes hand over per tree, so walking through a seeded wood
-// every tree is drawn by exactly one of its two sets, whatever cells each set is chunked by.
-// Depends on: DrawRange, InstanceChunks, ModelTable (the real tree meshes' bounds).
+// every tree is drawn by exactly one of its two sets, whatever cells each set is chunked by; and
+// that particles left out of view are only those no part of which is in view.
+// Depends on: DrawRange, Frustum, CameraMath, InstanceChunks, ModelTable (the real tree meshes' bounds).
 #include "platform/render/DrawRange.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/CameraMath.h"
 #include "platform/render/InstanceChunks.h"
 
 namespace bw::render {
@@ -146,6 +148,76 @@ TEST(DrawRange, WalkingThroughAWoodEveryTreeIsDrawnByExactlyOneSet) {
       }
   }
   EXPECT_GT(checked, 1000) << "the walk saw the wood";
+}
+
+// Seeded particles all round a camera, turned, scaled and squashed as snow, rain and blood are:
+// every copy with any corner of its box in view is kept, in order and unchanged, and most of
+// those wholly outside (behind the camera, above or below the view) are left out.
+TEST(DrawRange, ParticlesOutOfViewAreLeftOutAndNoneInViewIs) {
+  struct Case {
+    const char* what;
+    glm::vec3 eye;
+    float yaw, pitch;
+    glm::vec3 boxMin, boxMax;  // the mesh's local bounds
+  };
+  const Case cases[] = {
+      {"level, unit flake", {0, 1.7f, 0}, 0.0f, 0.0f, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {"looking up, a streak off its centre",
+       {3, 2, -4},
+       1.2f,
+       0.6f,
+       {-0.1f, 0.0f, -0.1f},
+       {0.1f, 3.0f, 0.1f}},
+      {"looking down at the ground", {0, 12, 0}, -2.0f, -1.2f, {-1.0f, -0.2f, -1.0f}, {1.0f, 0.2f, 1.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CameraDesc cam;
+    cam.position = c.eye;
+    cam.rotation = glm::angleAxis(c.yaw, glm::vec3(0, 1, 0)) * glm::angleAxis(c.pitch, glm::vec3(1, 0, 0));
+    cam.viewport = {0, 0, 1280, 720};
+    cam.farPlane = 300.0f;
+    const Frustum view = Frustum::FromMatrix(ProjectionMatrix(cam) * ViewMatrix(cam));
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::vector<Instance> copies(4000);
+    for (Instance& p : copies) {
+      const glm::vec3 at = c.eye + glm::vec3(unit(rng), unit(rng), unit(rng)) * 25.0f;
+      const glm::vec3 axis =
+          glm::normalize(glm::vec3(unit(rng), unit(rng), unit(rng)) + glm::vec3(0.0f, 0.01f, 0.0f));
+      p.model =
+          glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), at), 3.0f * unit(rng), axis),
+                     glm::vec3(1.0f + unit(rng) * 0.9f, 1.0f + unit(rng) * 0.9f, 0.3f + 0.25f * unit(rng)));
+      p.tint = glm::vec4(unit(rng), 1.0f, 1.0f, 1.0f);
+    }
+    std::vector<Instance> kept;
+    CopiesInView(Box(c.boxMin, c.boxMax), copies, view, kept);
+    std::size_t next = 0, seen = 0, outside = 0, outsideKept = 0;
+    for (const Instance& p : copies) {
+      const bool isKept = next < kept.size() && kept[next] == p;
+      if (isKept) ++next;
+      bool anyCornerIn = false;
+      for (int k = 0; k < 8; ++k) {
+        const glm::vec3 local(k & 1 ? c.boxMax.x : c.boxMin.x, k & 2 ? c.boxMax.y : c.boxMin.y,
+                              k & 4 ? c.boxMax.z : c.boxMin.z);
+        anyCornerIn = anyCornerIn || view.Contains(glm::vec3(p.model * glm::vec4(local, 1.0f)));
+      }
+      if (anyCornerIn) {
+        ++seen;
+        EXPECT_TRUE(isKept) << "a copy with a corner in view was left out";
+      } else if (!view.Intersects(TransformAabb(Box(c.boxMin, c.boxMax), p.model))) {
+        ++outside;
+        outsideKept += isKept;
+      }
+    }
+    EXPECT_EQ(next, kept.size()) << "the kept copies are the given ones, in their order";
+    ASSERT_GT(seen, 200u);
+    ASSERT_GT(outside, 1000u);
+    EXPECT_LT(outsideKept * 10, outside) << "copies wholly out of view are mostly left out";
+  }
+  std::vector<Instance> kept{Instance{}};
+  CopiesInView(Box({-1, -1, -1}, {1, 1, 1}), {}, Frustum::FromMatrix(glm::mat4(1.0f)), kept);
+  EXPECT_TRUE(kept.empty());
 }
 
 }  // namespace
