@@ -61,6 +61,8 @@ const GlyphInfo& GlyphAtlas::Glyph(std::uint32_t cp) const {
       cp > static_cast<std::uint32_t>(kLastCodepoint) || (cp >= 127 && cp < 160)) {
     cp = '?';
   }
+  // A glyph found unusable when it was to be rasterised draws as '?' from then on.
+  if (!slots.empty() && slots.at(cp - kFirstCodepoint).state == GlyphSlot::kFailed) cp = '?';
   return glyphs.at(cp - kFirstCodepoint);
 }
 
@@ -165,7 +167,14 @@ GlyphBitmap Font::Rasterise(std::uint32_t codepoint, int pixelSize) {
 }
 
 const GlyphAtlas& Font::Atlas(float requested) {
-  const int px = PixelSize(requested);
+  GlyphAtlas& atlas = PackedAtlas(PixelSize(requested));
+  for (std::size_t i = 0; i < atlas.slots.size(); ++i) Fill(atlas, i);
+  return atlas;
+}
+
+const GlyphAtlas& Font::Packed(float requested) { return PackedAtlas(PixelSize(requested)); }
+
+GlyphAtlas& Font::PackedAtlas(int px) {
   auto found = atlases_.find(px);
   if (found != atlases_.end()) return found->second;
 
@@ -177,62 +186,107 @@ const GlyphAtlas& Font::Atlas(float requested) {
   while (side * side < kCount * (px + 2) * (px + 2)) side *= 2;
   atlas.width = side;
   atlas.height = side / 2;
-  std::vector<stbtt_packedchar> packed(kCount);
+  const float scale = stbtt_ScaleForPixelHeight(&face_->info, static_cast<float>(px));
   // stb's packer places a glyph wider than the atlas anyway and draws past its end; the font
   // checks keep glyphs far smaller, and this keeps the promise whatever the font.
-  {
-    const float scale = stbtt_ScaleForPixelHeight(&face_->info, static_cast<float>(px));
-    for (int cp = GlyphAtlas::kFirstCodepoint; cp <= GlyphAtlas::kLastCodepoint; ++cp) {
-      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-      stbtt_GetCodepointBitmapBoxSubpixel(&face_->info, cp, scale, scale, 0.0f, 0.0f, &x0, &y0, &x1, &y1);
-      if (x1 - x0 + 2 > atlas.width || y1 - y0 + 2 > 4096) throw std::runtime_error("Font: a glyph is larger than an atlas");
-    }
+  for (int cp = GlyphAtlas::kFirstCodepoint; cp <= GlyphAtlas::kLastCodepoint; ++cp) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBoxSubpixel(&face_->info, cp, scale, scale, 0.0f, 0.0f, &x0, &y0, &x1, &y1);
+    if (x1 - x0 + 2 > atlas.width || y1 - y0 + 2 > 4096)
+      throw std::runtime_error("Font: a glyph is larger than an atlas");
   }
-  // The glyphs are packed first and rasterised once, into the first height they all fit:
-  // rasterising into an atlas that turned out too small was wasted. Packing does not depend on
-  // the bitmap, so the pixels are those of packing and rasterising in one go at that height.
+  // Packing needs no bitmap, so the atlas is packed at the first height all glyphs fit and its
+  // glyphs are rasterised later, each when first drawn, into the slot the packer gave it: the
+  // pixels are those of packing and rasterising in one go.
   stbtt_pack_range range{};
   range.font_size = static_cast<float>(px);
   range.first_unicode_codepoint_in_range = GlyphAtlas::kFirstCodepoint;
   range.num_chars = kCount;
-  range.chardata_for_range = packed.data();
   std::vector<stbrp_rect> rects(kCount);
   for (;;) {
     stbtt_pack_context pc;
-    // No bitmap yet: the packer would clear one it is given, and the atlas is cleared below.
+    // No bitmap: the packer would clear one it is given, and the atlas is cleared below.
     if (!stbtt_PackBegin(&pc, nullptr, atlas.width, atlas.height, 0, 1, nullptr)) {
       throw std::runtime_error("Font: could not start packing glyphs");
     }
     const int n = stbtt_PackFontRangesGatherRects(&pc, &face_->info, &range, 1, rects.data());
     stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+    stbtt_PackEnd(&pc);
     const bool fits =
         std::all_of(rects.begin(), rects.begin() + n, [](const stbrp_rect& r) { return r.was_packed != 0; });
-    if (fits) {
-      atlas.coverage.resize(static_cast<std::size_t>(atlas.width) * atlas.height);
-      FillBytes(atlas.coverage.data(), 0, atlas.coverage.size());
-      pc.pixels = atlas.coverage.data();
-      const int ok = stbtt_PackFontRangesRenderIntoRects(&pc, &face_->info, &range, 1, rects.data());
-      stbtt_PackEnd(&pc);
-      if (!ok) throw std::runtime_error("Font: could not rasterise the glyphs");
-      break;
-    }
-    stbtt_PackEnd(&pc);
+    if (fits) break;
     if (atlas.height >= 4096) throw std::runtime_error("Font: glyphs do not fit in an atlas");
     atlas.height *= 2;
   }
+  atlas.coverage = CoverageBitmap(static_cast<std::size_t>(atlas.width) * atlas.height);
+  FillBytes(atlas.coverage.data(), 0, atlas.coverage.size());
 
+  // Each glyph's place and metrics as stb's packer records them when it rasterises (one pixel
+  // of padding on the left and top, no oversampling). A codepoint the font lacks shows the
+  // font's missing glyph, which only the first such codepoint is given room for.
   SetLineMetrics(face_->info, px, atlas);
   atlas.glyphs.resize(kCount);
+  atlas.slots.resize(kCount);
+  atlas.filled.reserve(kCount);
+  int missing = -1;
   for (int i = 0; i < kCount; ++i) {
-    const stbtt_packedchar& p = packed[i];
-    GlyphInfo& g = atlas.glyphs[i];
-    g.uvMin = {static_cast<float>(p.x0) / atlas.width, static_cast<float>(p.y0) / atlas.height};
-    g.uvMax = {static_cast<float>(p.x1) / atlas.width, static_cast<float>(p.y1) / atlas.height};
-    g.offset = {p.xoff, p.yoff};
-    g.size = {p.xoff2 - p.xoff, p.yoff2 - p.yoff};
-    g.advance = p.xadvance;
+    const stbrp_rect& r = rects[static_cast<std::size_t>(i)];
+    GlyphInfo& g = atlas.glyphs[static_cast<std::size_t>(i)];
+    GlyphSlot& s = atlas.slots[static_cast<std::size_t>(i)];
+    if (r.w == 0 || r.h == 0) {
+      if (missing >= 0) {
+        g = atlas.glyphs[static_cast<std::size_t>(missing)];
+        s = atlas.slots[static_cast<std::size_t>(missing)];
+      }
+      continue;
+    }
+    const int glyph = stbtt_FindGlyphIndex(&face_->info, GlyphAtlas::kFirstCodepoint + i);
+    if (glyph == 0) missing = i;
+    int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphHMetrics(&face_->info, glyph, &advance, &lsb);
+    stbtt_GetGlyphBitmapBox(&face_->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+    s.x = r.x + 1;
+    s.y = r.y + 1;
+    s.width = r.w - 1;
+    s.height = r.h - 1;
+    s.glyph = glyph;
+    // The packer keeps 16-bit places; these are what it would record.
+    const auto left = static_cast<std::int16_t>(s.x), top = static_cast<std::int16_t>(s.y);
+    const auto right = static_cast<std::int16_t>(s.x + s.width),
+               bottom = static_cast<std::int16_t>(s.y + s.height);
+    g.uvMin = {static_cast<float>(left) / atlas.width, static_cast<float>(top) / atlas.height};
+    g.uvMax = {static_cast<float>(right) / atlas.width, static_cast<float>(bottom) / atlas.height};
+    g.offset = {static_cast<float>(x0), static_cast<float>(y0)};
+    g.size = {static_cast<float>(x0 + s.width) - static_cast<float>(x0),
+              static_cast<float>(y0 + s.height) - static_cast<float>(y0)};
+    g.advance = scale * advance;
   }
   return atlases_.emplace(px, std::move(atlas)).first->second;
+}
+
+void Font::Fill(GlyphAtlas& atlas, std::size_t i) {
+  GlyphSlot& s = atlas.slots.at(i);
+  if (s.state != GlyphSlot::kEmpty) return;
+  const float scale = stbtt_ScaleForPixelHeight(&face_->info, static_cast<float>(atlas.pixelSize));
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&face_->info, s.glyph, scale, scale, &x0, &y0, &x1, &y1);
+  // The slot was packed for exactly this box; a glyph that no longer agrees with it is never
+  // drawn past it, and text shows the fallback in its place.
+  if (x1 - x0 != s.width || y1 - y0 != s.height || s.x < 0 || s.y < 0 || s.x + s.width > atlas.width ||
+      s.y + s.height > atlas.height) {
+    s.state = GlyphSlot::kFailed;
+    return;
+  }
+  if (s.width > 0 && s.height > 0) {
+    stbtt_MakeGlyphBitmapSubpixel(&face_->info,
+                                  atlas.coverage.data() + static_cast<std::size_t>(s.y) * atlas.width + s.x,
+                                  s.width, s.height, atlas.width, scale, scale, 0.0f, 0.0f, s.glyph);
+  }
+  s.state = GlyphSlot::kFilled;
+  // A codepoint the font lacks shares the missing glyph's slot: that slot is filled for it too.
+  for (GlyphSlot& other : atlas.slots)
+    if (other.x == s.x && other.y == s.y && other.glyph == s.glyph) other.state = GlyphSlot::kFilled;
+  atlas.filled.push_back(static_cast<std::uint16_t>(i));
 }
 
 std::vector<std::uint32_t> Font::DecodeUtf8(std::string_view s) {
@@ -281,7 +335,23 @@ std::vector<std::uint32_t> Font::DecodeUtf8(std::string_view s) {
 }
 
 TextLayout Font::Layout(std::string_view utf8, float x, float y, float size, TextAlign align) {
-  return LayoutWith(Atlas(size), utf8, x, y, size, align);
+  GlyphAtlas& atlas = PackedAtlas(PixelSize(size));
+  // The glyphs are rasterised before the layout reads them, so one found unusable now already
+  // takes the fallback's place and metrics in this text.
+  bool failed = false;
+  for (const std::uint32_t cp : DecodeUtf8(utf8)) {
+    if (cp == '\n') continue;
+    const std::size_t i = Drawn(cp) - GlyphAtlas::kFirstCodepoint;
+    Fill(atlas, i);
+    failed = failed || atlas.slots[i].state == GlyphSlot::kFailed;
+  }
+  if (failed) Fill(atlas, '?' - GlyphAtlas::kFirstCodepoint);
+  TextLayout out = LayoutWith(atlas, utf8, x, y, size, align);
+  // Only a fallback that itself failed is left unfilled: it is not drawn.
+  std::erase_if(out.quads, [&](const GlyphQuad& q) {
+    return atlas.slots[q.codepoint - GlyphAtlas::kFirstCodepoint].state != GlyphSlot::kFilled;
+  });
+  return out;
 }
 
 TextLayout Font::Place(std::string_view utf8, float x, float y, float size, TextAlign align) {
@@ -322,6 +392,10 @@ TextLayout Font::LayoutWith(const GlyphAtlas& atlas, std::string_view utf8, floa
         q.uvMin = g.uvMin;
         q.uvMax = g.uvMax;
         q.codepoint = Drawn(cps[i]);
+        // One found unusable shows the fallback (GlyphAtlas::Glyph).
+        if (!atlas.slots.empty() &&
+            atlas.slots[q.codepoint - GlyphAtlas::kFirstCodepoint].state == GlyphSlot::kFailed)
+          q.codepoint = '?';
         out.quads.push_back(q);
       }
       pen += g.advance * k;

@@ -1,12 +1,15 @@
-// Font: a TrueType face read with stb_truetype, baked on demand into one glyph atlas per pixel
-// size, with text measuring and layout (alignment, line breaks). CPU only; UiRenderer uploads
-// the atlases. Measuring and placing text need only the glyphs' metrics, which are read without
-// baking an atlas, and one glyph's coverage can be rasterised on its own (UiPainter). Covers
+// Font: a TrueType face read with stb_truetype, with one glyph atlas per pixel size and text
+// measuring and layout (alignment, line breaks). An atlas is packed whole when its size is first
+// laid out, but a glyph is rasterised into its slot only when text first draws it. CPU only;
+// UiRenderer uploads the atlases. Measuring and placing text need only the glyphs' metrics, which are read
+// without baking an atlas, and one glyph's coverage can be rasterised on its own (UiPainter). Covers
 // printable ASCII and Latin-1; other characters show as '?'. A font is checked (FontTables.h)
 // before stb_truetype reads any of it, so a damaged file is refused with a message instead of
 // crashing the game.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -29,34 +32,51 @@ struct GlyphInfo {
   float advance = 0.0f;
 };
 
-// Storage whose resize leaves the new bytes unset, for a bitmap its owner clears itself: a
-// value-initialised vector is cleared by the C library's memset, which the browser build's
-// size-optimised library runs a byte at a time (Font clears its atlases eight bytes a step).
-template <class T>
-struct UnsetOnResize : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = UnsetOnResize<U>;
-  };
-  UnsetOnResize() = default;
-  template <class U>
-  UnsetOnResize(const UnsetOnResize<U>&) noexcept {}
-  // Default-initialises (for bytes: leaves them unset); any other construction as usual.
-  template <class U, class... Args>
-  void construct(U* at, Args&&... args) {
-    if constexpr (sizeof...(Args) == 0) ::new (static_cast<void*>(at)) U;
-    else ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+// A byte bitmap whose memory is left unset when made, for an owner that clears it itself: a
+// vector's resize sets or constructs each byte in a loop, which the browser build's
+// size-optimised code runs a byte at a time (Font clears its atlases eight bytes a step).
+class CoverageBitmap {
+ public:
+  CoverageBitmap() = default;
+  explicit CoverageBitmap(std::size_t size) : bytes_(new std::uint8_t[size]), size_(size) {}
+  std::uint8_t* data() { return bytes_.get(); }
+  const std::uint8_t* data() const { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const std::uint8_t* begin() const { return data(); }
+  const std::uint8_t* end() const { return data() + size_; }
+  std::uint8_t& operator[](std::size_t i) { return bytes_[i]; }
+  std::uint8_t operator[](std::size_t i) const { return bytes_[i]; }
+  friend bool operator==(const CoverageBitmap& a, const CoverageBitmap& b) {
+    return a.size_ == b.size_ && std::equal(a.begin(), a.end(), b.begin());
   }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t size_ = 0;
 };
 
-// One baked size: a single-channel coverage bitmap and the glyphs in it.
+// Where one glyph lies in its atlas's bitmap, in pixels, and whether it has been rasterised.
+struct GlyphSlot {
+  enum State : std::uint8_t { kEmpty, kFilled, kFailed };
+  int x = 0, y = 0, width = 0, height = 0;
+  int glyph = 0;  // the font's own glyph index
+  State state = kEmpty;
+};
+
+// One packed size: a single-channel coverage bitmap and the glyphs in it. The layout (every
+// glyph's slot, uv and metrics) is fixed when the atlas is packed; the bitmap starts cleared and
+// gains each glyph's coverage when it is first drawn (Font::Layout) or all at once (Font::Atlas).
 struct GlyphAtlas {
   int pixelSize = 0;
   int width = 0, height = 0;
-  std::vector<std::uint8_t, UnsetOnResize<std::uint8_t>> coverage;  // width * height, cleared
+  CoverageBitmap coverage;                              // width * height, cleared
   float ascent = 0.0f, descent = 0.0f, lineGap = 0.0f;  // in pixels, descent negative
   std::vector<GlyphInfo> glyphs;  // index = codepoint - kFirstCodepoint
-  std::uint32_t version = 1;      // lets the GPU side notice a re-bake
+  std::vector<GlyphSlot> slots;   // as glyphs; none in an atlas of metrics alone (Font::Metrics)
+  // The slots rasterised so far, in the order they were, so that whoever copies the bitmap
+  // elsewhere (UiRenderer) can take only what is new since it last looked.
+  std::vector<std::uint16_t> filled;
 
   static constexpr int kFirstCodepoint = 32;
   static constexpr int kLastCodepoint = 255;
@@ -95,13 +115,17 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   // Sizes are rounded to whole pixels and clamped to 6..160 so the atlas cache stays small.
+  // The atlas of that size with every glyph rasterised.
   const GlyphAtlas& Atlas(float size);
+  // The same atlas with only the glyphs laid out so far rasterised: what drawing text needs.
+  const GlyphAtlas& Packed(float size);
   // The atlas of that size without its coverage (no uv, no bitmap): the glyphs' offsets, sizes
   // and advances and the line metrics, equal to the baked atlas's, at a small share of its cost.
   // The baked atlas itself once there is one. References stay valid for the font's life.
   const GlyphAtlas& Metrics(float size);
   glm::vec2 Measure(std::string_view utf8, float size);
-  // Glyph quads with their places in the atlas of that size (baked when first asked for).
+  // Glyph quads with their places in the atlas of that size, whose glyphs the quads show are
+  // rasterised first. A glyph that cannot be rasterised draws as '?' from then on.
   TextLayout Layout(std::string_view utf8, float x, float y, float size, TextAlign align);
   // The same quads without an atlas: uv stay zero, so only the rectangles and codepoints count.
   TextLayout Place(std::string_view utf8, float x, float y, float size, TextAlign align);
@@ -112,6 +136,8 @@ class Font {
 
  private:
   struct Face;
+  GlyphAtlas& PackedAtlas(int pixelSize);
+  void Fill(GlyphAtlas& atlas, std::size_t slot);
   TextLayout LayoutWith(const GlyphAtlas& atlas, std::string_view utf8, float x, float y, float size,
                         TextAlign align);
   std::unique_ptr<Face> face_;

@@ -280,7 +280,7 @@ void UiRenderer::TextFault(const std::exception& e) {
   std::fprintf(stderr, "text not drawn: %s\n", e.what());
 }
 
-const UiRenderer::PlacedAtlas& UiRenderer::AtlasTexture(bool bold, const GlyphAtlas& atlas) {
+UiRenderer::PlacedAtlas& UiRenderer::AtlasTexture(bool bold, const GlyphAtlas& atlas) {
   const auto key = std::make_pair(bold, atlas.pixelSize);
   auto it = atlasTextures_.find(key);
   if (it != atlasTextures_.end()) return it->second;
@@ -290,8 +290,16 @@ const UiRenderer::PlacedAtlas& UiRenderer::AtlasTexture(bool bold, const GlyphAt
   const int rows =
       std::min(atlas.height, static_cast<int>(std::ceil(bottom * static_cast<float>(atlas.height))) + 1);
   PlacedAtlas placed;
+  placed.atlas = &atlas;
   if (atlas.width > glyphPages_.width() || rows > glyphPages_.height()) {
+#ifdef __EMSCRIPTEN__
+    // WebGL clears a texture made without pixels; the glyphs drawn go up as they are needed.
+    placed.texture = MakeTexture(atlas.width, atlas.height, GL_R8, GL_RED, nullptr);
+#else
+    // Desktop GL leaves such a texture undefined, so it starts as the bitmap stands now.
     placed.texture = MakeTexture(atlas.width, atlas.height, GL_R8, GL_RED, atlas.coverage.data());
+    placed.uploaded = atlas.filled.size();
+#endif
     glyphTextures_.push_back(placed.texture);
   } else {
     const PagePlace at = glyphPages_.Place(atlas.width, rows);
@@ -309,16 +317,40 @@ const UiRenderer::PlacedAtlas& UiRenderer::AtlasTexture(bool bold, const GlyphAt
       pages_.push_back(MakeTexture(glyphPages_.width(), glyphPages_.height(), GL_R8, GL_RED, empty));
       glyphTextures_.push_back(pages_.back());
     }
+    // The page is clear where the atlas goes, as is every slot not yet rasterised: only the
+    // glyphs rasterised go up (UploadNewGlyphs).
     placed.texture = pages_[static_cast<std::size_t>(at.page)];
-    glBindTexture(GL_TEXTURE_2D, placed.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, at.x, at.y, atlas.width, rows, GL_RED, GL_UNSIGNED_BYTE,
-                    atlas.coverage.data());
+    placed.x = at.x;
+    placed.y = at.y;
     const glm::vec2 page(static_cast<float>(glyphPages_.width()), static_cast<float>(glyphPages_.height()));
     placed.origin = glm::vec2(static_cast<float>(at.x), static_cast<float>(at.y)) / page;
     placed.scale = glm::vec2(static_cast<float>(atlas.width), static_cast<float>(atlas.height)) / page;
   }
   return atlasTextures_.emplace(key, placed).first->second;
+}
+
+void UiRenderer::UploadNewGlyphs() {
+  for (auto& [key, placed] : atlasTextures_) {
+    const GlyphAtlas& atlas = *placed.atlas;
+    if (placed.uploaded >= atlas.filled.size()) continue;
+    int x0 = atlas.width, y0 = atlas.height, x1 = 0, y1 = 0;
+    for (std::size_t k = placed.uploaded; k < atlas.filled.size(); ++k) {
+      const GlyphSlot& s = atlas.slots[atlas.filled[k]];
+      x0 = std::min(x0, s.x);
+      y0 = std::min(y0, s.y);
+      x1 = std::max(x1, s.x + s.width);
+      y1 = std::max(y1, s.y + s.height);
+    }
+    placed.uploaded = atlas.filled.size();
+    if (x1 <= x0 || y1 <= y0) continue;  // only empty glyphs (spaces)
+    glBindTexture(GL_TEXTURE_2D, placed.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, atlas.width);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, placed.x + x0, placed.y + y0, x1 - x0, y1 - y0, GL_RED,
+                    GL_UNSIGNED_BYTE,
+                    atlas.coverage.data() + static_cast<std::size_t>(y0) * atlas.width + x0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
 }
 
 void UiRenderer::Push(int mode, unsigned texture, std::size_t firstVertex) {
@@ -447,9 +479,9 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
     for (const UiText& t : list.texts) {
       if (t.layer != layer) continue;
       Font& font = t.bold ? *bold_ : *regular_;
-      // A text whose glyphs cannot be baked is skipped; the rest of the frame still draws.
+      // A text whose atlas cannot be packed is skipped; the rest of the frame still draws.
       try {
-        const PlacedAtlas& placed = AtlasTexture(t.bold, font.Atlas(t.size));
+        const PlacedAtlas& placed = AtlasTexture(t.bold, font.Packed(t.size));
         const std::size_t first = vertices_.size();
         AppendText(t, placed);
         Push(kText, placed.texture, first);
@@ -458,6 +490,8 @@ void UiRenderer::Draw(const UiDrawList& list, int screenWidth, int screenHeight)
       }
     }
   }
+  // The glyphs this frame's texts rasterised, before anything draws with them.
+  UploadNewGlyphs();
   if (vertices_.empty()) return;
   // Each call's pieces side by side, calls in drawing order: one range per call.
   ordered_.clear();

@@ -1,9 +1,10 @@
 // UiRenderer: draws a UiDrawList in screen space: coloured and gradient quads with optional
 // rounded corners, fill images (cut from the right by a fill amount), free triangles and text
-// from baked glyph atlases. Owns the two UI fonts (regular and bold): a damaged one is replaced by
-// the other, and only with neither usable does construction fail. Text that cannot be laid out
-// (a glyph atlas that cannot be baked) is skipped with one message, never ending the frame.
-// Pieces of one kind are drawn in one call where nothing between them overlaps (UiBatches); the
+// from glyph atlases whose glyphs are rasterised as text first draws them (each frame's new
+// glyphs go up before its draw, one upload for each atlas that gained any). Owns the two UI fonts (regular
+// and bold): a damaged one is replaced by the other, and only with neither usable does construction fail.
+// Text that cannot be laid out (a glyph atlas that cannot be baked) is skipped with one message, never ending
+// the frame. Pieces of one kind are drawn in one call where nothing between them overlaps (UiBatches); the
 // glyph atlases of every font and size share texture pages (ShelfPages), so texts of different
 // sizes join one call too.
 // Needs a current GL context.
@@ -83,8 +84,13 @@ class UiRenderer {
   struct PlacedAtlas {
     unsigned texture = 0;
     glm::vec2 origin{0.0f}, scale{1.0f};  // texture uv = origin + atlas uv * scale
+    int x = 0, y = 0;                     // the atlas's top-left texel in the texture
+    const GlyphAtlas* atlas = nullptr;    // the Font's, alive as long as the font
+    std::size_t uploaded = 0;             // how many of atlas->filled the texture holds
   };
-  const PlacedAtlas& AtlasTexture(bool bold, const GlyphAtlas& atlas);
+  PlacedAtlas& AtlasTexture(bool bold, const GlyphAtlas& atlas);
+  // Sends each placed atlas's glyphs rasterised since its last upload, as one rectangle.
+  void UploadNewGlyphs();
   void AppendQuad(const UiQuad& q);
   // A framed panel and its shadow as one quad over both.
   void AppendRaised(const UiQuad& q);

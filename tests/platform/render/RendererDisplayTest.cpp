@@ -481,6 +481,58 @@ TEST(RendererDisplayTest, APaintedFrameLooksLikeTheDrawnOne) {
   }
 }
 
+// Text drawn with its glyphs rasterised as it first needs them comes out exactly as from atlases
+// rasterised whole beforehand: on a glyph page and in an atlas of its own (the title's size),
+// on the first frame and on a later one that adds glyphs to atlases already uploaded.
+TEST(RendererDisplayTest, GlyphsRasterisedWhenFirstDrawnLookAsBakedOnes) {
+  std::string whyNot;
+  const std::unique_ptr<Window> window = testing::OpenTestWindow(640, 400, whyNot);
+  if (!window) GTEST_SKIP() << whyNot;
+  const glm::ivec2 size = window->DrawableSize();
+  const float titleSize = 84.0f, labelSize = 23.4f, smallSize = 13.0f;
+  auto frame = [&](bool later) {
+    RenderFrame f;
+    f.camera.viewport = {0, 0, size.x, size.y};
+    f.ui.AddQuad({0, 0, static_cast<float>(size.x), static_cast<float>(size.y)}, {0.1f, 0.15f, 0.2f, 1.0f});
+    f.ui.AddText("BRACKWOLD", 320.3f, 40.6f, titleSize, {0.95f, 0.88f, 0.7f, 1.0f}, TextAlign::Centre, true,
+                 1);
+    f.ui.AddText("Shot placement: 87%", 20.7f, 160.3f, labelSize, {1, 1, 1, 1}, TextAlign::Left, false, 1);
+    f.ui.AddText("Tap to start", 20.0f, 200.0f, smallSize, {1, 1, 0.5f, 0.8f}, TextAlign::Left, false, 1);
+    if (later) {
+      f.ui.AddText("Jumpy Fox", 320.0f, 250.5f, titleSize, {1, 1, 1, 1}, TextAlign::Centre, true, 1);
+      f.ui.AddText("Quietly, zebra! x3 \xC3\xA9", 20.2f, 350.0f, labelSize, {0.8f, 1, 0.8f, 1},
+                   TextAlign::Left, false, 1);
+      f.ui.AddText("0123456789 wind NE", 400.0f, 200.0f, smallSize, {1, 1, 1, 1}, TextAlign::Left, false, 1);
+    }
+    return f;
+  };
+  auto draw = [&](const UiFonts& fonts) {
+    Renderer renderer(fonts);
+    std::vector<RgbaImage> shots;
+    for (bool later : {false, true}) {
+      renderer.Draw(frame(later));
+      shots.push_back(renderer.ReadPixels());
+    }
+    return shots;
+  };
+  const std::vector<RgbaImage> lazy = draw(UiFonts::FromAssets(testing::AssetsDir()));
+  UiFonts baked = UiFonts::FromAssets(testing::AssetsDir()).Loaded();
+  for (Font* font : {baked.regular.get(), baked.bold.get()})
+    for (float s : {titleSize, labelSize, smallSize}) font->Atlas(s);
+  const std::vector<RgbaImage> whole = draw(baked);
+  for (std::size_t i = 0; i < lazy.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "the first frame" : "the later frame");
+    ASSERT_EQ(lazy[i].pixels.size(), whole[i].pixels.size());
+    EXPECT_TRUE(lazy[i].pixels == whole[i].pixels);
+  }
+  // The text really drew, and the later frame's too.
+  int lit = 0;
+  for (int y = 0; y < size.y; ++y)
+    for (int x = 0; x < size.x; ++x) lit += lazy[0].At(x, y)[0] != lazy[0].At(0, 0)[0];
+  EXPECT_GT(lit, 2000);
+  EXPECT_FALSE(lazy[0].pixels == lazy[1].pixels);
+}
+
 // Frames the painter cannot stand in for are left to Draw, with nothing drawn: the world shows
 // (no opaque quad over the whole screen), an image quad, a backdrop canvas under the world, a
 // viewport away from the window's origin.
