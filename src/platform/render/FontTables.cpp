@@ -78,6 +78,20 @@ constexpr std::uint32_t MakeTag(const char (&s)[5]) {
 }
 
 // Kerning lookups, reading as stb_truetype reads. Reads outside `k` throw FontError.
+// The record holding `glyph` in a table of sorted glyph ranges (format 2 of coverage and class
+// tables: a count at +2, then records of first glyph, last glyph and value from +4), or 0.
+std::uint64_t FindRange(const Bytes& k, std::uint64_t table, int glyph) {
+  std::int32_t l = 0, r = k.U16(table + 2) - 1;
+  while (l <= r) {
+    const std::int32_t m = (l + r) >> 1;
+    const std::uint64_t rec = table + 4 + 6u * static_cast<std::uint32_t>(m);
+    if (glyph < k.U16(rec)) r = m - 1;
+    else if (glyph > k.U16(rec + 2)) l = m + 1;
+    else return rec;
+  }
+  return 0;
+}
+
 std::int32_t CoverageIndex(const Bytes& k, std::uint64_t ct, int glyph) {
   const int format = k.U16(ct);
   if (format == 1) {
@@ -90,15 +104,7 @@ std::int32_t CoverageIndex(const Bytes& k, std::uint64_t ct, int glyph) {
       else return m;
     }
   } else if (format == 2) {
-    std::int32_t l = 0, r = k.U16(ct + 2) - 1;
-    while (l <= r) {
-      const std::int32_t m = (l + r) >> 1;
-      const std::uint64_t rec = ct + 4 + 6u * static_cast<std::uint32_t>(m);
-      const int s = k.U16(rec), e = k.U16(rec + 2);
-      if (glyph < s) r = m - 1;
-      else if (glyph > e) l = m + 1;
-      else return k.U16(rec + 4) + glyph - s;
-    }
+    if (const std::uint64_t rec = FindRange(k, ct, glyph)) return k.U16(rec + 4) + glyph - k.U16(rec);
   }
   return -1;
 }
@@ -112,16 +118,8 @@ std::int32_t GlyphClass(const Bytes& k, std::uint64_t cd, int glyph) {
     return 0;
   }
   if (format == 2) {
-    std::int32_t l = 0, r = k.U16(cd + 2) - 1;
-    while (l <= r) {
-      const std::int32_t m = (l + r) >> 1;
-      const std::uint64_t rec = cd + 4 + 6u * static_cast<std::uint32_t>(m);
-      const int s = k.U16(rec), e = k.U16(rec + 2);
-      if (glyph < s) r = m - 1;
-      else if (glyph > e) l = m + 1;
-      else return k.U16(rec + 4);
-    }
-    return 0;
+    const std::uint64_t rec = FindRange(k, cd, glyph);
+    return rec ? k.U16(rec + 4) : 0;
   }
   return -1;
 }
