@@ -257,8 +257,7 @@ GlyphAtlas& Font::PackedAtlas(int px) {
     g.uvMin = {static_cast<float>(left) / atlas.width, static_cast<float>(top) / atlas.height};
     g.uvMax = {static_cast<float>(right) / atlas.width, static_cast<float>(bottom) / atlas.height};
     g.offset = {static_cast<float>(x0), static_cast<float>(y0)};
-    g.size = {static_cast<float>(x0 + s.width) - static_cast<float>(x0),
-              static_cast<float>(y0 + s.height) - static_cast<float>(y0)};
+    g.size = {static_cast<float>(s.width), static_cast<float>(s.height)};
     g.advance = scale * advance;
   }
   return atlases_.emplace(px, std::move(atlas)).first->second;
@@ -283,9 +282,10 @@ void Font::Fill(GlyphAtlas& atlas, std::size_t i) {
                                   s.width, s.height, atlas.width, scale, scale, 0.0f, 0.0f, s.glyph);
   }
   s.state = GlyphSlot::kFilled;
-  // A codepoint the font lacks shares the missing glyph's slot: that slot is filled for it too.
-  for (GlyphSlot& other : atlas.slots)
-    if (other.x == s.x && other.y == s.y && other.glyph == s.glyph) other.state = GlyphSlot::kFilled;
+  // Codepoints the font lacks share the missing glyph's slot: it is filled for all of them.
+  if (s.glyph == 0)
+    for (GlyphSlot& other : atlas.slots)
+      if (other.x == s.x && other.y == s.y && other.glyph == 0) other.state = GlyphSlot::kFilled;
   atlas.filled.push_back(static_cast<std::uint16_t>(i));
 }
 
@@ -336,17 +336,18 @@ std::vector<std::uint32_t> Font::DecodeUtf8(std::string_view s) {
 
 TextLayout Font::Layout(std::string_view utf8, float x, float y, float size, TextAlign align) {
   GlyphAtlas& atlas = PackedAtlas(PixelSize(size));
-  // The glyphs are rasterised before the layout reads them, so one found unusable now already
-  // takes the fallback's place and metrics in this text.
+  TextLayout out = LayoutWith(atlas, utf8, x, y, size, align);
+  // The glyphs drawn for the first time are rasterised now. One found unusable takes the
+  // fallback's place and metrics, so then the text is laid out again.
   bool failed = false;
-  for (const std::uint32_t cp : DecodeUtf8(utf8)) {
-    if (cp == '\n') continue;
-    const std::size_t i = Drawn(cp) - GlyphAtlas::kFirstCodepoint;
+  for (const GlyphQuad& q : out.quads) {
+    const std::size_t i = q.codepoint - GlyphAtlas::kFirstCodepoint;
     Fill(atlas, i);
     failed = failed || atlas.slots[i].state == GlyphSlot::kFailed;
   }
-  if (failed) Fill(atlas, '?' - GlyphAtlas::kFirstCodepoint);
-  TextLayout out = LayoutWith(atlas, utf8, x, y, size, align);
+  if (!failed) return out;
+  Fill(atlas, '?' - GlyphAtlas::kFirstCodepoint);
+  out = LayoutWith(atlas, utf8, x, y, size, align);
   // Only a fallback that itself failed is left unfilled: it is not drawn.
   std::erase_if(out.quads, [&](const GlyphQuad& q) {
     return atlas.slots[q.codepoint - GlyphAtlas::kFirstCodepoint].state != GlyphSlot::kFilled;
